@@ -1,0 +1,281 @@
+// The run loop and the run actions. Every host shares this code; what a host shows (marks,
+// views, boxes, sounds) goes through RunHost.
+#include "engine/run_control.h"
+
+#include "engine/engine_state.h"
+#include "engine/line_text.h"
+#include "engine/messages.h"
+#include "engine/names.h"
+#include "engine/number_text.h"
+#include "engine/run_host.h"
+#include "engine/script_files.h"
+#include "engine/statements.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool Running() { return Engine().RunMode == rmRunning || Engine().RunMode == rmContinuing; }
+
+// After the blanks at its start, the text begins with "stop" in any case; returns the index
+// after it, or -1.
+qsizetype AfterStop(const QString& line) {
+  qsizetype i = 0;
+  while (i < line.size() && IsTrimmable(line[i])) ++i;
+  static constexpr QStringView kStop = u"stop";
+  if (line.size() - i < 4 || QStringView(line).mid(i, 4).compare(kStop, Qt::CaseInsensitive) != 0) return -1;
+  return i + 4;
+}
+
+bool LineAtIsStop(int line) {
+  const QStringList& lines = Engine().ScriptLines;
+  return line >= 0 && line < lines.size() && IsStopLine(lines[line]);
+}
+
+}  // namespace
+
+RunControlState& RunControl() {
+  static RunControlState state;
+  return state;
+}
+
+bool LineBeginsWithStop(const QString& line) { return AfterStop(line) >= 0; }
+
+bool IsStopLine(const QString& line) {
+  qsizetype i = AfterStop(line);
+  if (i < 0) return false;
+  // Only blanks may follow, up to the end or a comment.
+  while (i < line.size() && IsTrimmable(line[i])) ++i;
+  return i == line.size() || line[i] == u'#' || line[i] == u';';
+}
+
+void ComputeLineIndents() {
+  EngineState& e = Engine();
+  e.LineIndent.resize(std::size_t(e.ScriptLines.size()));
+  for (int i = 0; i < e.ScriptLines.size(); ++i) e.LineIndent[std::size_t(i)] = LineIndentOf(e.ScriptLines[i]);
+  ScriptChanged();
+}
+
+void PrepareScript() {
+  EngineState& e = Engine();
+  QStringList& lines = e.ScriptLines;
+  while (lines.size() >= 2 && TrimControl(lines.last()).isEmpty()) lines.removeLast();
+  if (lines.size() > kMaxScriptLines) {
+    Host().ShowMessageBox(MessageText(27, {kMaxScriptLines}), MessageIcon::Error);
+    while (lines.size() > kMaxScriptLines) lines.removeLast();
+  }
+  Host().HideInterfaceWindow();
+
+  e.ScriptFunctionNames.clear();
+  e.ScriptFunctionHeaders.clear();
+  int firstFunction = -1;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString upper = AsciiUpper(TrimControl(StripComment(lines[i])));
+    if (!upper.startsWith(u"FUNCTION "_s)) continue;
+    if (firstFunction < 0) firstFunction = i;
+    const QString name = upper.mid(8).section(u'(', 0, 0).trimmed();
+    if (name.isEmpty()) continue;
+    e.ScriptFunctionNames.append(name);
+    e.ScriptFunctionHeaders.append(lines[i]);
+  }
+  NamesChanged();
+
+  int n = firstFunction >= 0 ? firstFunction - 1 : int(lines.size()) - 1;
+  if (n > 0) {
+    while (n > 0 && TrimControl(StripComment(lines[n])).isEmpty()) --n;
+    if (!AsciiUpper(TrimControl(lines[n])).startsWith(u"STOP"_s)) lines.insert(n + 1, u"stop"_s);
+  }
+  if (lines.size() == 1 && !TrimControl(lines[0]).isEmpty() &&
+      AsciiUpper(TrimControl(lines[0])) != u"STOP"_s)
+    lines.append(u"stop"_s);
+  ComputeLineIndents();
+  Host().ScriptPrepared();
+}
+
+void RunFrom(int startLine, RunInitiator initiator) {
+  EngineState& e = Engine();
+  RunControlState& rc = RunControl();
+  rc.RunStartTime.start();
+  e.CurrentLine = startLine;
+  const qsizetype linesBefore = e.ScriptLines.size();
+  ExpandIncludes();
+  if (e.ScriptLines.size() != linesBefore) ComputeLineIndents();
+  Host().SetActionStatusWorkMode(true);
+  for (int panel = 0; panel < 7; ++panel) Host().SetStatusText(panel, QString());
+  if (initiator == RunInitiator::Start || initiator == RunInitiator::Timer) rc.FastDisplay = true;
+  else if (initiator == RunInitiator::Continue) rc.FastDisplay = false;
+
+  for (;;) {
+    if (e.CurrentLine >= e.ScriptLines.size()) break;
+    if (LineBeginsWithStop(e.ScriptLines[e.CurrentLine])) break;
+    Host().ProcessEvents();
+    A_StepExecute(initiator);
+    if (e.BlockDepth == rc.StepOverDepth && e.RunMode == rmContinuing && rc.StepOverLine >= 0) {
+      rc.StepOverLine = rc.StepOverDepth = -1;
+      e.RunMode = rmSingleStep;
+    }
+    if (!e.ErrorText.isEmpty() || !Running()) break;
+    if (LineAtIsStop(e.CurrentLine)) break;
+    if (e.Blocks[std::size_t(e.BlockDepth)].pt == pt_ReturnScriptFunction) break;
+    if (Host().PauseRequested()) {
+      A_PauseExecute();
+      Host().SetCurrentLineMark(e.CurrentLine);
+    }
+  }
+  Host().SetActionStatusWorkMode(Running());
+}
+
+void A_StepExecute(RunInitiator initiator) {
+  EngineState& e = Engine();
+  RunControlState& rc = RunControl();
+  if (initiator == RunInitiator::Step) {
+    e.RunMode = rmSingleStep;
+    rc.RunStartLine = 0;
+    rc.StepOverLine = rc.StepOverDepth = -1;
+    e.StepCount = 0;
+    rc.ShowErrors = true;
+    rc.AutoRun = false;
+  }
+  if (e.CurrentLine == 0) Host().HideInterfaceWindow();
+  if (e.CurrentLine >= e.ScriptLines.size()) return;
+  rc.ExecutingLine = e.CurrentLine;
+  ExecuteStep();
+  const bool idleOrStepping = e.RunMode == rmIdle || e.RunMode == rmSingleStep;
+  if (!rc.FastDisplay || idleOrStepping) Host().SetCurrentLineMark(e.CurrentLine);
+  if (e.CurrentLine > e.ScriptLines.size() - 1) e.CurrentLine = int(e.ScriptLines.size()) - 1;
+  if (!e.ErrorText.isEmpty()) ErrorStop();
+  rc.StopMark = Host().HasBreakpoint(e.CurrentLine);
+  if (LineAtIsStop(e.CurrentLine) || rc.StopMark) e.RunMode = rmIdle;
+  const bool watched = !rc.FastDisplay || initiator == RunInitiator::Step;
+  if (watched || e.RunMode == rmIdle || e.CurrentLine == 0 || e.StepWarning) {
+    Host().SetCurrentLineMark(e.CurrentLine);
+    A_StatusBarFillingExecute();
+    Host().RefreshViews();
+  }
+  if (e.RunMode == rmIdle || e.RunMode == rmSingleStep) Host().SetActionStatusWorkMode(false);
+}
+
+void A_StartExecute(RunInitiator initiator) {
+  EngineState& e = Engine();
+  RunControlState& rc = RunControl();
+  e.RunMode = rmRunning;
+  e.CurrentLine = 0;
+  rc.StepOverLine = rc.StepOverDepth = -1;
+  e.BlockDepth = 0;
+  e.FunctionLevel = 0;
+  rc.RunStartLine = 0;
+  e.ResumeFunctionLevel = 0;
+  e.StepCount = 0;
+  rc.ResumeInFunction = false;
+  rc.ShowErrors = true;
+  Host().SetCurrentLineMark(0);
+  RunFrom(0, initiator);
+  if (e.ErrorText.isEmpty() && e.BlockDepth == 0) {
+    Host().PlaySound(SystemSound::Asterisk);
+    if (rc.AutoRun && e.CurrentLine >= 0 && e.CurrentLine < e.ScriptLines.size() &&
+        AsciiUpper(TrimControl(e.ScriptLines[e.CurrentLine])) == u"STOP"_s)
+      Host().AutoRunFinished();
+  } else if (!e.ErrorText.isEmpty()) {
+    Host().PlaySound(SystemSound::Hand);
+  }
+  Host().SetCaretLine(e.CurrentLine);
+  A_StatusBarFillingExecute();
+  Host().RefreshViews();
+  A_PauseExecute();
+}
+
+void A_StepOverExecute() {
+  EngineState& e = Engine();
+  RunControl().StepOverLine = e.CurrentLine;
+  RunControl().StepOverDepth = e.BlockDepth;
+  A_Continue_runExecute(RunInitiator::StepOver);
+}
+
+void A_Continue_runExecute(RunInitiator initiator) {
+  EngineState& e = Engine();
+  RunControlState& rc = RunControl();
+  const int n = int(e.ScriptLines.size());
+  while (e.CurrentLine < n - 1 && LineIndentAt(e.CurrentLine) == -1) ++e.CurrentLine;
+  const int indent = LineIndentAt(e.CurrentLine);
+  if (e.Blocks[std::size_t(e.BlockDepth)].indent != indent) {
+    RaiseScriptError(MessageText(52, {indent}));
+    ErrorStop();
+    return;
+  }
+  int entry = 0;
+  for (int d = e.BlockDepth; d >= 1; --d)
+    if (e.Blocks[std::size_t(d)].FunctionLevel != 0) {
+      entry = d;
+      break;
+    }
+  rc.ResumeInFunction = e.Blocks[std::size_t(entry)].pt == pt_ScriptFunction;
+  e.ResumeFunctionLevel = e.Blocks[std::size_t(entry)].FunctionLevel;
+  e.RunMode = rmContinuing;
+  rc.RunStartLine = e.CurrentLine;
+  e.StepCount = 0;
+  rc.ShowErrors = true;
+  rc.AutoRun = false;
+  RunFrom(e.CurrentLine, initiator);
+  if (e.ErrorText.isEmpty() && e.BlockDepth == 0) Host().PlaySound(SystemSound::Asterisk);
+  else if (!e.ErrorText.isEmpty()) Host().PlaySound(SystemSound::Hand);
+  Host().SetCaretLine(e.CurrentLine);
+  A_StatusBarFillingExecute();
+  Host().RefreshViews();
+  A_PauseExecute();
+}
+
+void A_PauseExecute() {
+  Host().DiscardPendingKeys();
+  Engine().RunMode = rmIdle;
+  Host().SetActionStatusWorkMode(false);
+  Host().PlaySound(SystemSound::Asterisk);
+}
+
+void ErrorStop() {
+  EngineState& e = Engine();
+  Host().SetCaretLine(e.CurrentLine);
+  if (!RunControl().ShowErrors) return;
+  e.RunMode = rmIdle;
+  A_StatusBarFillingExecute();
+  Host().RefreshViews();
+  Host().ShowMessageBox(e.ErrorText, MessageIcon::Error);
+  e.ErrorText.clear();
+  Host().PlaySound(SystemSound::Hand);
+}
+
+QString StatusPanelText(int panel) {
+  const EngineState& e = Engine();
+  const TBlockLevel& top = e.Blocks[std::size_t(e.BlockDepth)];
+  const bool loop = top.LoopIndex >= 1 && top.LoopIndex <= int(e.Variables.size());
+  switch (panel) {
+    case 0:
+      return u"Line="_s + QString::number(e.CurrentLine);
+    case 1:
+      return u"Processing Level="_s + QString::number(e.BlockDepth);
+    case 2:
+      return u"Function Level="_s + QString::number(e.FunctionLevel);
+    case 3: {
+      if (!loop) return {};
+      const QString value = e.Variables[std::size_t(top.LoopIndex - 1)].VarVal;
+      double v = 0;
+      const bool whole = ParseNumberText(value, v) && v == std::trunc(v) && !value.contains(u'.');
+      return u"loop counter="_s + value + (whole ? QString() : u" ???"_s);
+    }
+    case 4:
+      return loop ? u"loop limit="_s + QString::number(top.LoopLimit) : QString();
+    case 5: {
+      const qint64 seconds = RunControl().RunStartTime.isValid() ? RunControl().RunStartTime.elapsed() / 1000 : 0;
+      return u"time "_s + u"%1:%2"_s.arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+    }
+    default:
+      return {};
+  }
+}
+
+void A_StatusBarFillingExecute() {
+  const EngineState& e = Engine();
+  for (int panel = 0; panel <= 4; ++panel) Host().SetStatusText(panel, StatusPanelText(panel));
+  // The elapsed time shows when no loop counter does; the graphics area may own the panel.
+  const TBlockLevel& top = e.Blocks[std::size_t(e.BlockDepth)];
+  if (top.LoopIndex == 0) Host().SetStatusText(5, StatusPanelText(5));
+}
