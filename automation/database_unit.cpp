@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -205,11 +206,26 @@ void DB_GetData(GeneralCall& call) {
   if (RunQuery(call, query, call.text(0)) && ReadRows(call, query, rows, false)) ReturnRows(call, rows);
 }
 
-// DB_ExecSQL(SQL): the number of rows the statement changed.
+// SQLite's count of the rows every statement so far has changed, or -1 when the connection is not
+// to SQLite. SQLite tells a statement's changed rows only for INSERT, UPDATE and DELETE and keeps
+// the last such count through any other statement, so a statement that left this total as it was
+// changed no rows whatever the driver says.
+qint64 SqliteTotalChanges() {
+  const QSqlDatabase db = Connection();
+  if (db.driver()->dbmsType() != QSqlDriver::SQLite) return -1;
+  QSqlQuery total(u"select total_changes()"_s, db);
+  return total.next() ? total.value(0).toLongLong() : -1;
+}
+
+// DB_ExecSQL(SQL): the number of rows the statement changed; 0 for statements that change no rows
+// (tables made or dropped, queries) and where the driver cannot tell.
 void DB_ExecSQL(GeneralCall& call) {
+  const qint64 totalBefore = ConnectionOpen() ? SqliteTotalChanges() : -1;
   QSqlQuery query;
   if (!RunQuery(call, query, call.text(0))) return;
-  SetNumber(call.result(), std::max(0, query.numRowsAffected()), wkInt);
+  int changed = std::max(0, query.numRowsAffected());
+  if (totalBefore >= 0 && SqliteTotalChanges() == totalBefore) changed = 0;
+  SetNumber(call.result(), changed, wkInt);
 }
 
 // DB_Export_To_Excel(Row, Col, SQL): the rows of the query into the active sheet from (Row, Col);

@@ -141,14 +141,19 @@ QString FormatMoment(const QString& pattern, const Moment& m) {
 }
 
 // Date_Time_Format(Format[, DateTime]): the local now, or a JavaScript time (milliseconds
-// since 1970 UTC, shifted by the JavaScript host's time-zone offset), written by the pattern.
+// since 1970 UTC, shifted by the time-zone offset the JavaScript host gives for that moment, so
+// that dates on the other side of a daylight-saving change read as getHours and the like read
+// them), written by the pattern.
 void DateTimeFormat(GeneralCall& c) {
   double serial = NowSerial();
   if (c.has(1)) {
+    if (!std::isfinite(c.number(1))) return c.fail(msg::kInvalidNumber, {NumberText(c.number(1))});
     QString offsetText, error;
-    if (!JavaScriptHost::Instance().Eval(u"(new Date()).getTimezoneOffset()"_s, offsetText, error))
+    const QString moment = QString::number(c.number(1), 'g', 17);
+    if (!JavaScriptHost::Instance().Eval(u"(new Date("_s + moment + u")).getTimezoneOffset()"_s,
+                                         offsetText, error))
       return c.failText(u"JavaScript: "_s + error);
-    const double offset = offsetText.toInt();
+    const double offset = offsetText.toInt();  // NaN (no such date) reads as 0, caught below
     serial = (c.number(1) - offset * 60000) / 1000 / 86400 + kUnixEpochSerial;
   }
   Moment m;

@@ -50,8 +50,16 @@ class DatabaseTest : public FunctionTest {
                    u"b = DB_ExecSQL(\"insert into goods values ('milk', 1)\")"_s,
                    u"c = DB_ExecSQL(\"insert into goods values ('bread', 3.25)\")"_s,
                    u"changed = DB_ExecSQL('update goods set price = price * 2 where price < 3')"_s,
+                   u"made2 = DB_ExecSQL('create table t2 (x integer)')"_s,
+                   u"dropped2 = DB_ExecSQL('drop table t2')"_s,
+                   u"none = DB_ExecSQL(\"update goods set price = 0 where name = 'salt'\")"_s,
                    u"rows = DB_GetData('select name, price from goods order by name')"_s}),
               QString());
+    // Statements that change no rows say so, also right after one that changed some.
+    EXPECT_EQ(Value(u"made"_s), u"0"_s);
+    EXPECT_EQ(Value(u"made2"_s), u"0"_s);
+    EXPECT_EQ(Value(u"dropped2"_s), u"0"_s);
+    EXPECT_EQ(Value(u"none"_s), u"0"_s);
     EXPECT_EQ(Value(u"ok"_s), u"true"_s);
     EXPECT_EQ(Value(u"a"_s), u"1"_s);
     EXPECT_EQ(KindOf(u"a"_s), wkInt);
@@ -102,9 +110,13 @@ TEST_F(DatabaseTest, DataLinkFileAndOdbcDriver) {
 
   // The same file through the SQLite ODBC driver.
   EXPECT_EQ(Run({u"ok = DB_Connect('Driver={SQLite3};Database="_s + database + u";', False)"_s,
-                 u"rows = DB_GetData(\"select price from goods where name = 'tea'\")"_s}),
+                 u"rows = DB_GetData(\"select price from goods where name = 'tea'\")"_s,
+                 u"changed = DB_ExecSQL('update goods set price = price + 1')"_s,
+                 u"made = DB_ExecSQL('create table t3 (x integer)')"_s}),
             QString());
   EXPECT_EQ(Elements(u"rows"_s), QStringList{u"5"_s});
+  EXPECT_EQ(Value(u"changed"_s), u"3"_s);
+  EXPECT_EQ(Value(u"made"_s), u"0"_s);
 }
 
 // A private PostgreSQL server: typed columns come back as text; the login is asked for when the
@@ -131,8 +143,12 @@ TEST_F(DatabaseTest, PostgresServerWithLoginPrompt) {
   EXPECT_EQ(Run({u"ok = "_s + connect,
                  u"x = DB_ExecSQL('create table t (n integer, f double precision, d date, s text, b boolean)')"_s,
                  u"x = DB_ExecSQL(\"insert into t values (42, 1.5, '2026-12-09', 'Привет', true)\")"_s,
-                 u"rows = DB_GetData('select n, f, d, s, b from t')"_s}),
+                 u"rows = DB_GetData('select n, f, d, s, b from t')"_s,
+                 u"changed = DB_ExecSQL('update t set n = n + 1')"_s,
+                 u"made = DB_ExecSQL('create table t2 (x integer)')"_s}),
             QString());
+  EXPECT_EQ(Value(u"changed"_s), u"1"_s);
+  EXPECT_EQ(Value(u"made"_s), u"0"_s);
   SetDialogService(nullptr);
   EXPECT_EQ(answers.asked.size(), 2);
   EXPECT_EQ(Elements(u"rows"_s), (QStringList{u"42"_s, u"1.5"_s, u"2026-12-09"_s, u"Привет"_s, u"true"_s}));
