@@ -42,14 +42,16 @@ bool BusReady() {
   return ready;
 }
 
+bool HasState(AtspiAccessible* object, AtspiStateType state) {
+  AtspiStateSet* states = atspi_accessible_get_state_set(object);
+  const bool has = states && atspi_state_set_contains(states, state);
+  if (states) g_object_unref(states);
+  return has;
+}
+
 // Tables of spreadsheets and long lists hand out their cells on demand, millions of them:
 // their children are not walked.
-bool ManagesDescendants(AtspiAccessible* object) {
-  AtspiStateSet* states = atspi_accessible_get_state_set(object);
-  const bool manages = states && atspi_state_set_contains(states, ATSPI_STATE_MANAGES_DESCENDANTS);
-  if (states) g_object_unref(states);
-  return manages;
-}
+bool ManagesDescendants(AtspiAccessible* object) { return HasState(object, ATSPI_STATE_MANAGES_DESCENDANTS); }
 
 // Takes over the reference of `object` (the caller's is dropped when it is known already).
 quint64 HandleFor(AtspiAccessible* object, XWindow topLevel) {
@@ -172,6 +174,63 @@ AtspiStateType StateType(AccessibleState state) {
   return ATSPI_STATE_INVALID;
 }
 
+std::optional<QRect> ExtentsOf(AtspiAccessible* object) {
+  InterfaceRef component(atspi_accessible_get_component_iface(object));
+  if (!component) return std::nullopt;
+  ErrorSink error;
+  AtspiRect* r = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, error.out());
+  if (!r) return std::nullopt;
+  const QRect rect(r->x, r->y, r->width, r->height);
+  g_free(r);
+  return rect;
+}
+
+// How far two rectangles are the same: the area they share over the area they cover (0 to 1).
+double Coincidence(const QRect& a, const QRect& b) {
+  const QRect shared = a.intersected(b);
+  if (shared.isEmpty()) return 0;
+  const double sharedArea = double(shared.width()) * shared.height();
+  return sharedArea / (double(a.width()) * a.height() + double(b.width()) * b.height() - sharedArea);
+}
+
+// The top-level accessible (frame, dialog, alert, ...) of a program that shows an X window.
+// Toolkits name a dialog's accessible otherwise than its title ("Question" for "Save Changes"),
+// so the place on the screen decides: a toolkit gives the window's extents with the frame (GTK)
+// or without it (Qt). Between windows on the same place, a showing one and then the title
+// decide; the title alone only where there is no place to compare. None fits: the window has no
+// controls, rather than another window's.
+AtspiAccessible* FrameShowingWindow(const std::vector<AtspiAccessible*>& frames, XWindow window) {
+  constexpr double kSamePlace = 0.8;
+  struct Fit {
+    bool samePlace = false, showing = false, titled = false;
+    double place = 0;
+    auto operator<=>(const Fit&) const = default;
+  };
+  const QString title = WindowTitle(window);
+  const std::optional<QRect> windowRects[] = {WindowRect(window, true), WindowRect(window, false)};
+  AtspiAccessible* chosen = nullptr;
+  Fit best;
+  for (AtspiAccessible* frame : frames) {
+    Fit fit;
+    const std::optional<QRect> extents = ExtentsOf(frame);
+    bool placed = false;
+    for (const std::optional<QRect>& rect : windowRects)
+      if (extents && rect) {
+        placed = true;
+        fit.place = std::max(fit.place, Coincidence(*extents, *rect));
+      }
+    ErrorSink error;
+    fit.titled = TakeText(atspi_accessible_get_name(frame, error.out())) == title;
+    fit.samePlace = fit.place >= kSamePlace;
+    fit.showing = HasState(frame, ATSPI_STATE_SHOWING);
+    if ((fit.samePlace || (!placed && fit.titled)) && (!chosen || fit > best)) {
+      chosen = frame;
+      best = fit;
+    }
+  }
+  return chosen;
+}
+
 // A combo box keeps its items in a list below it.
 AtspiAccessible* ItemContainer(quint64 handle) {
   AtspiAccessible* object = Object(handle);
@@ -204,18 +263,9 @@ quint64 AccessibleFrameOf(XWindow window) {
   if (!BusReady() || std::find(topLevels.begin(), topLevels.end(), window) == topLevels.end()) return 0;
   AtspiAccessible* app = ApplicationOfWindow(window);
   if (!app) return 0;
-  // The frame titled like the window; the program's first frame when none is.
-  const QString title = WindowTitle(window);
   std::vector<AtspiAccessible*> frames = RawChildren(app);
   g_object_unref(app);
-  AtspiAccessible* chosen = frames.empty() ? nullptr : frames.front();
-  for (AtspiAccessible* frame : frames) {
-    ErrorSink error;
-    if (TakeText(atspi_accessible_get_name(frame, error.out())) == title) {
-      chosen = frame;
-      break;
-    }
-  }
+  AtspiAccessible* chosen = FrameShowingWindow(frames, window);
   for (AtspiAccessible* frame : frames)
     if (frame != chosen) g_object_unref(frame);
   return HandleFor(chosen, window);
@@ -303,15 +353,7 @@ bool SelectAccessibleText(quint64 handle, qint64 start, qint64 end) {
 
 std::optional<QRect> AccessibleRect(quint64 handle) {
   AtspiAccessible* object = Object(handle);
-  if (!object) return std::nullopt;
-  InterfaceRef component(atspi_accessible_get_component_iface(object));
-  if (!component) return std::nullopt;
-  ErrorSink error;
-  AtspiRect* r = atspi_component_get_extents(component.p, ATSPI_COORD_TYPE_SCREEN, error.out());
-  if (!r) return std::nullopt;
-  const QRect rect(r->x, r->y, r->width, r->height);
-  g_free(r);
-  return rect;
+  return object ? ExtentsOf(object) : std::nullopt;
 }
 
 bool FocusAccessible(quint64 handle) {
@@ -360,11 +402,7 @@ bool DoAccessibleAction(quint64 handle, const QStringList& preferred) {
 
 bool HasAccessibleState(quint64 handle, AccessibleState state) {
   AtspiAccessible* object = Object(handle);
-  if (!object) return false;
-  AtspiStateSet* states = atspi_accessible_get_state_set(object);
-  const bool has = states && atspi_state_set_contains(states, StateType(state));
-  if (states) g_object_unref(states);
-  return has;
+  return object && HasState(object, StateType(state));
 }
 
 std::vector<quint64> ListItems(quint64 handle) {

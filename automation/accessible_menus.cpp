@@ -15,13 +15,14 @@ constexpr qint64 kChecked = 8, kGrayed = 1;
 
 bool IsMenuRole(const QString& role) { return role == u"popup menu"_s || role == u"menu"_s; }
 
-// The items of the submenu an item opens: those of a menu below it (Qt), or its own children
-// when it is a menu itself (GTK). Empty for a plain item.
-std::vector<quint64> SubmenuItems(quint64 item) {
+// The items of the submenu an item opens, or nothing for a plain item. Qt hangs the submenu
+// below the item as a popup menu; in GTK the item is the menu itself and its children are the
+// submenu's items (its own submenus are further down, not its items). A submenu may be empty.
+std::optional<std::vector<quint64>> SubmenuItems(quint64 item) {
+  if (AccessibleRole(item) == u"menu"_s) return AccessibleChildren(item);
   for (quint64 child : AccessibleChildren(item))
     if (IsMenuRole(AccessibleRole(child))) return AccessibleChildren(child);
-  if (AccessibleRole(item) == u"menu"_s) return AccessibleChildren(item);
-  return {};
+  return std::nullopt;
 }
 
 qint64 IdOfPath(const QString& path) {
@@ -40,9 +41,9 @@ bool Walk(const std::vector<quint64>& items, int level, const QString& path, con
     const quint64 item = items[std::size_t(position)];
     const QString caption = AccessibleName(item).left(kMaxCaption);
     const QString itemPath = path + u'/' + caption;
-    const std::vector<quint64> submenu = SubmenuItems(item);
-    if (visit(item, level, position, caption, submenu.empty() ? IdOfPath(itemPath) : 0)) return true;
-    if (!submenu.empty() && Walk(submenu, level + 1, itemPath, visit)) return true;
+    const std::optional<std::vector<quint64>> submenu = SubmenuItems(item);
+    if (visit(item, level, position, caption, submenu ? 0 : IdOfPath(itemPath))) return true;
+    if (submenu && Walk(*submenu, level + 1, itemPath, visit)) return true;
   }
   return false;
 }

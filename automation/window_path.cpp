@@ -61,12 +61,10 @@ quint64 FindWindowByPath(const WindowTree& tree, const QString& path, quint64 pa
   quint64 found = 0;
   for (const WindowPathPart& part : parts) {
     const std::vector<quint64> children = tree.children(parent);
-    auto from = children.begin();
-    if (after) {
-      const auto a = std::find(children.begin(), children.end(), after);
-      if (a != children.end()) from = a + 1;
-      after = 0;
-    }
+    // Each part's search goes on after `after` where it is one of the children, so a script
+    // walks the controls of a window one by one with the same path.
+    auto from = std::find(children.begin(), children.end(), after);
+    from = from == children.end() ? children.begin() : from + 1;
     const auto hit = std::find_if(from, children.end(), [&](quint64 w) { return Matches(tree, w, part); });
     if (hit == children.end()) return 0;
     found = parent = *hit;

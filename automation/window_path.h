@@ -25,6 +25,6 @@ struct WindowTree {
   std::function<QString(quint64 window)> text;
 };
 
-// The window the path leads to from `parent` (0 when a part finds nothing). The first part's
-// search starts after the window `after` when it is one of the parent's children.
+// The window the path leads to from `parent` (0 when a part finds nothing). Each part's search
+// starts after the window `after` when it is one of that part's candidates.
 quint64 FindWindowByPath(const WindowTree& tree, const QString& path, quint64 parent, quint64 after);

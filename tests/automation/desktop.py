@@ -69,6 +69,21 @@ class Desktop:
         self.processes.append(probe.process)
         return probe
 
+    def start_program(self, argv, env):
+        """Another program on the desktop, ended with the desktop."""
+        process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def window_titles(self):
+        """The titles of the client windows the window manager lists."""
+        listing = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], env=self.env, capture_output=True, text=True)
+        titles = []
+        for window in listing.stdout.partition("#")[2].replace(",", " ").split():
+            name = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], env=self.env, capture_output=True, text=True)
+            titles.append(name.stdout.partition("=")[2].strip().strip('"'))
+        return titles
+
     def run_script(self, tressaly, script, timeout=60, env=None):
         """Runs the script in console mode; returns (exit status, {name: value}, stderr)."""
         with tempfile.TemporaryDirectory(prefix="tressaly-auto-") as home:

@@ -53,6 +53,11 @@ TEST(WindowPath, SearchWalksOneLevelPerPart) {
   EXPECT_EQ(FindWindowByPath(tree, u"A/B/C"_s, 0, 0), 0u);  // the first B has no C
   EXPECT_EQ(FindWindowByPath(tree, u"A/X/C"_s, 0, 0), 0u);
   EXPECT_EQ(FindWindowByPath(tree, u"C"_s, 4, 0), 5u);
+  // "after" counts at the part whose candidates hold it: the children of a window walked one
+  // by one with the same path, to 0 after the last.
+  EXPECT_EQ(FindWindowByPath(tree, u"\"Main\"/B"_s, 0, 3), 4u);
+  EXPECT_EQ(FindWindowByPath(tree, u"\"Main\"/B"_s, 0, 4), 0u);
+  EXPECT_EQ(FindWindowByPath(tree, u"A/B"_s, 0, 5), 3u);  // not a candidate anywhere: from the start
 }
 
 TEST(Processes, SnapshotAndTermination) {
