@@ -25,6 +25,7 @@
 #include "engine/word_reader.h"
 #include "functions/file_paths.h"
 #include "functions/general_unit.h"
+#include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -321,8 +322,11 @@ void OpenFile(GeneralCall& call) {
     return call.fail(QFileInfo(file.absolutePath()).isDir() ? msg::kFileNotFound
                                                             : msg::kPathNotFound);
   if (!file.isReadable()) return call.fail(msg::kAccessDenied);
-  if (!QProcess::startDetached(u"xdg-open"_s, {file.absoluteFilePath()}))
-    return call.fail(msg::kNoAssociation);
+  QProcess opener;
+  opener.setProgram(u"xdg-open"_s);
+  opener.setArguments({file.absoluteFilePath()});
+  LogChildOutput(opener);
+  if (!opener.startDetached()) return call.fail(msg::kNoAssociation);
   call.setBool(true);
 }
 

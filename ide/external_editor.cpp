@@ -7,6 +7,7 @@
 
 #include "engine/program_folder.h"
 #include "engine/script_files.h"
+#include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,7 +22,12 @@ ExternalEdit EditInExternalEditor(const QString& editorProgram, const QStringLis
   if (QFileInfo(editorProgram).fileName() == u"notepad++.exe"_s)
     arguments << u"-alwaysOnTop"_s << u"-multiInst"_s << u"-lada"_s
               << u"-n"_s + QString::number(currentLine + 1);
-  QProcess::execute(editorProgram, arguments << copy);
+  QProcess editor;
+  editor.setProgram(editorProgram);
+  editor.setArguments(arguments << copy);
+  LogChildOutput(editor);
+  editor.start();
+  editor.waitForFinished(-1);
   // Saved at least a second later, and more than a byte-order mark.
   const QFileInfo after(copy);
   if (std::llround(before.msecsTo(after.lastModified()) / 1000.0) <= 0 || after.size() <= 3)

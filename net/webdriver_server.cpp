@@ -7,6 +7,7 @@
 #include "engine/local_texts.h"
 #include "net/net_support.h"
 #include "net/webdriver_client.h"
+#include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,8 +39,7 @@ bool EnsureLocalWebDriverServer(QString* error) {
   auto* process = new QProcess;
   process->setProgram(program);
   process->setArguments({u"--port=4444"_s, u"--url-base=/wd/hub"_s});
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process->setStandardOutputFile(QProcess::nullDevice());
+  LogChildOutput(*process);
   process->start();
   StartedServer() = process;
   QElapsedTimer clock;

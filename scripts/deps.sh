@@ -31,7 +31,7 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 if ! installed libreoffice-calc && ! installed libreoffice-calc-nogui; then
   if [ "${1:-}" = "--gui" ]; then PACKAGES+=(libreoffice-calc); else PACKAGES+=(libreoffice-calc-nogui); fi
 fi
-PACKAGES+=(libreoffice-dev)
+PACKAGES+=(libreoffice-dev python3-uno)  # python3-uno: the tests play the user of an office
 
 missing=()
 for p in "${PACKAGES[@]}"; do

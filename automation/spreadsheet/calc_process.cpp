@@ -9,14 +9,19 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <csignal>
+
+#include "engine/program_folder.h"
+#include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 QString& PipeName() {
-  static QString name = u"tressaly_calc"_s;
+  static QString name = qEnvironmentVariableIsEmpty("TRESSALY_CALC_PIPE") ? u"tressaly_calc"_s
+                                                                          : qEnvironmentVariable("TRESSALY_CALC_PIPE");
   return name;
 }
 
@@ -24,6 +29,26 @@ QString& PipeName() {
 QString OfficeProgramFolder() {
   const QString program = CalcProgram();
   return program.isEmpty() ? QString() : QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
+}
+
+QString ProfileArgument(const QString& pipeName) {
+  return u"-env:UserInstallation="_s + QUrl::fromLocalFile(CalcProfileFolder(pipeName)).toString();
+}
+
+// Process ids from a /proc snapshot whose command line holds every one of `words`.
+QList<qint64> ProcessesWithArguments(const QList<QByteArray>& words) {
+  QList<qint64> ids;
+  const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool isNumber = false;
+    const qint64 pid = entry.toLongLong(&isNumber);
+    if (!isNumber) continue;
+    QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
+    if (!cmdline.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+    if (std::all_of(words.begin(), words.end(), [&](const QByteArray& w) { return arguments.contains(w); })) ids << pid;
+  }
+  return ids;
 }
 
 }  // namespace
@@ -84,20 +109,26 @@ bool SeedCalcProfile(const QString& profileFolder) {
   return out.write(text.toUtf8()) > 0;
 }
 
-bool StartCalcProcess(const QString& pipeName, const QString& profileFolder, bool headless, QString& error) {
+QString CalcProfileFolder(const QString& pipeName) { return ProgramFolder() + u"Temp/calc_profile_"_s + pipeName; }
+
+bool StartCalcProcess(const QString& pipeName, bool headless, QString& error) {
   if (CalcProgram().isEmpty()) {
     error = u"soffice not found"_s;
     return false;
   }
+  const QString profileFolder = CalcProfileFolder(pipeName);
   if (!SeedCalcProfile(profileFolder)) {
     error = u"cannot write the profile folder "_s + profileFolder;
     return false;
   }
-  QStringList arguments{CalcAcceptArgument(pipeName),
-                        u"-env:UserInstallation="_s + QUrl::fromLocalFile(profileFolder).toString(),
-                        u"--norestore"_s, u"--nologo"_s, u"--nolockcheck"_s, u"--nodefault"_s};
+  QStringList arguments{CalcAcceptArgument(pipeName), ProfileArgument(pipeName), u"--norestore"_s, u"--nologo"_s,
+                        u"--nolockcheck"_s, u"--nodefault"_s};
   if (headless) arguments << u"--headless"_s;
-  if (!QProcess::startDetached(CalcProgram(), arguments)) {
+  QProcess office;
+  office.setProgram(CalcProgram());
+  office.setArguments(arguments);
+  LogChildOutput(office);
+  if (!office.startDetached()) {
     error = u"cannot start "_s + CalcProgram();
     return false;
   }
@@ -105,27 +136,16 @@ bool StartCalcProcess(const QString& pipeName, const QString& profileFolder, boo
 }
 
 QList<qint64> ProcessesAcceptingPipe(const QString& pipeName) {
-  const QByteArray wanted = CalcAcceptArgument(pipeName).toUtf8();
-  QList<qint64> ids;
-  const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries) {
-    bool isNumber = false;
-    const qint64 pid = entry.toLongLong(&isNumber);
-    if (!isNumber) continue;
-    QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& word : cmdline.readAll().split('\0'))
-      if (word == wanted) {
-        ids << pid;
-        break;
-      }
-  }
-  return ids;
+  return ProcessesWithArguments({CalcAcceptArgument(pipeName).toUtf8()});
 }
 
-void EndProcessesAcceptingPipe(const QString& pipeName, int waitMs) {
-  for (qint64 pid : ProcessesAcceptingPipe(pipeName)) ::kill(pid_t(pid), SIGKILL);
+QList<qint64> OwnProcessesAcceptingPipe(const QString& pipeName) {
+  return ProcessesWithArguments({CalcAcceptArgument(pipeName).toUtf8(), ProfileArgument(pipeName).toUtf8()});
+}
+
+void EndOwnProcessesAcceptingPipe(const QString& pipeName, int waitMs) {
+  for (qint64 pid : OwnProcessesAcceptingPipe(pipeName)) ::kill(pid_t(pid), SIGKILL);
   QElapsedTimer timer;
   timer.start();
-  while (!ProcessesAcceptingPipe(pipeName).isEmpty() && timer.elapsed() < waitMs) QThread::msleep(50);
+  while (!OwnProcessesAcceptingPipe(pipeName).isEmpty() && timer.elapsed() < waitMs) QThread::msleep(50);
 }

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QString>
 
-// The pipe name of the instance the program starts and Excel_Connect attaches to; a test sets
-// its own so that parallel test programs do not meet.
+// The pipe name of the instance the program starts and Excel_Connect attaches to:
+// $TRESSALY_CALC_PIPE when set, else "tressaly_calc". Tests set their own so that parallel test
+// programs do not meet.
 QString CalcPipeName();
 void SetCalcPipeName(const QString& name);
 
@@ -25,13 +26,20 @@ QString CalcAcceptArgument(const QString& pipeName);
 // a fresh profile starts in about a second instead of running its first-start self-test.
 bool SeedCalcProfile(const QString& profileFolder);
 
-// Starts soffice detached with a private profile in `profileFolder`, listening on the pipe.
-// False with `error` set when it cannot be started.
-bool StartCalcProcess(const QString& pipeName, const QString& profileFolder, bool headless,
-                      QString& error);
+// The private profile of the instance the program starts on the pipe: Temp/calc_profile_<pipe>
+// in the program folder.
+QString CalcProfileFolder(const QString& pipeName);
+
+// Starts soffice detached with its private profile, listening on the pipe; what it writes goes
+// to its log in Temp. False with `error` set when it cannot be started.
+bool StartCalcProcess(const QString& pipeName, bool headless, QString& error);
 
 // Process ids whose command line holds the --accept argument of the pipe (the launcher and the
 // office process), from a /proc snapshot.
 QList<qint64> ProcessesAcceptingPipe(const QString& pipeName);
-// Ends those processes (SIGKILL) and waits up to `waitMs` for them to be gone.
-void EndProcessesAcceptingPipe(const QString& pipeName, int waitMs = 3000);
+// Of those, the ones the program started itself (they run on its private profile). An office
+// the user started is never ended by the program, whatever it holds.
+QList<qint64> OwnProcessesAcceptingPipe(const QString& pipeName);
+// Ends the program's own processes on the pipe (SIGKILL) and waits up to `waitMs` for them to
+// be gone.
+void EndOwnProcessesAcceptingPipe(const QString& pipeName, int waitMs = 3000);

@@ -10,7 +10,9 @@
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -23,6 +25,7 @@
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/AddressConvention.hpp>
 #include <com/sun/star/sheet/FormulaLanguage.hpp>
@@ -49,7 +52,6 @@
 #include "automation/spreadsheet/calc_process.h"
 #include "engine/messages.h"
 #include "engine/number_text.h"
-#include "engine/program_folder.h"
 
 namespace uno = css::uno;
 using rtl::OUString;
@@ -134,8 +136,11 @@ double DayFraction(const QTime& time) { return time.msecsSinceStartOfDay() / 864
 
 struct CalcSession::Link {
   Reference<uno::XComponentContext> local;
+  Reference<css::bridge::XBridge> bridge;  // to the attached application
   Reference<css::frame::XDesktop2> desktop;
   Reference<css::sheet::XSpreadsheetDocument> document;  // the active workbook
+  Reference<css::sheet::XSpreadsheet> heldSheet;          // see SheetHold
+  int holds = 0;
   bool attached = false;
   bool startedHeadless = false;
 
@@ -150,19 +155,38 @@ struct CalcSession::Link {
     return local;
   }
 
-  // Connects to the pipe; false when nothing listens there.
+  // Connects to the pipe; false when nothing listens there. The bridge is made here rather than
+  // by a URL resolver so that it can be disposed of while the program still runs (see Release).
   bool Connect(const QString& pipe) {
-    auto resolver = css::bridge::UnoUrlResolver::create(LocalContext());
+    Release();
+    Reference<css::connection::XConnection> connection;
     try {
-      Reference<uno::XComponentContext> remote(
-          resolver->resolve(ToOu(u"uno:pipe,name="_s + pipe + u";urp;StarOffice.ComponentContext"_s)), UNO_QUERY_THROW);
-      desktop = css::frame::Desktop::create(remote);
+      connection = css::connection::Connector::create(LocalContext())->connect(ToOu(u"pipe,name="_s + pipe));
     } catch (const css::connection::NoConnectException&) {
       return false;
     }
+    bridge = css::bridge::BridgeFactory::create(LocalContext())->createBridge(OUString(), OUString("urp"), connection, {});
+    Reference<uno::XComponentContext> remote(bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
+    desktop = css::frame::Desktop::create(remote);
     attached = true;
-    document.clear();
     return true;
+  }
+
+  // Lets go of the application: the references into it, then the bridge, whose disposal waits
+  // for its threads. Releasing them later, from the program's exit handlers, would reach into a
+  // UNO runtime that is already being taken down.
+  void Release() {
+    heldSheet.clear();
+    document.clear();
+    desktop.clear();
+    if (Reference<css::lang::XComponent> component{bridge, UNO_QUERY}; component.is()) {
+      try {
+        component->dispose();
+      } catch (const uno::Exception&) {
+        // A bridge whose application went away is disposed of already.
+      }
+    }
+    bridge.clear();
   }
 
   Reference<css::frame::XDesktop2> Desktop() {
@@ -211,9 +235,6 @@ struct CalcSession::Link {
     return Reference<css::container::XIndexAccess>(Document()->getSheets(), UNO_QUERY_THROW);
   }
 
-  Reference<css::sheet::XSpreadsheet> heldSheet;  // see SheetHold
-  int holds = 0;
-
   Reference<css::sheet::XSpreadsheet> ActiveSheet() { return heldSheet.is() ? heldSheet : View()->getActiveSheet(); }
 
   Reference<css::table::XCell> Cell(int row, int col) {
@@ -245,17 +266,16 @@ void CalcSession::Start() {
   Guarded([&] {
     const QString pipe = CalcPipeName();
     if (link_->Connect(pipe)) return;
-    const QString profile = ProgramFolder() + u"Temp/calc_profile_"_s + pipe;
     const bool headless = CalcMustBeHeadless();
     QString error;
-    if (!StartCalcProcess(pipe, profile, headless, error)) throw CalcError{error};
+    if (!StartCalcProcess(pipe, headless, error)) throw CalcError{error};
     QElapsedTimer timer;
     timer.start();
     while (!link_->Connect(pipe)) {
       if (timer.elapsed() > kProcessVisibleMs && ProcessesAcceptingPipe(pipe).isEmpty())
         Fail(u"LibreOffice Calc ended right after its start.", u"LibreOffice Calc завершился сразу после запуска.");
       if (timer.elapsed() > kConnectTimeoutMs) {
-        EndProcessesAcceptingPipe(pipe);
+        EndOwnProcessesAcceptingPipe(pipe);
         Fail(u"LibreOffice Calc started but does not accept connections.",
              u"LibreOffice Calc запущен, но не принимает соединения.");
       }
@@ -270,32 +290,31 @@ bool CalcSession::AttachRunning() {
 }
 
 void CalcSession::Quit(bool detach) {
-  Reference<css::frame::XDesktop2> desktop = link_->desktop;
-  link_->desktop.clear();
-  link_->document.clear();
-  link_->attached = !detach;
-  link_->startedHeadless = false;
   try {
-    if (desktop.is()) desktop->terminate();
+    if (link_->desktop.is()) link_->desktop->terminate();
   } catch (const uno::Exception&) {
     // The bridge breaks while the application goes away; the process is ended below anyway.
   }
+  link_->Release();
+  link_->attached = !detach;
+  link_->startedHeadless = false;
   EndRunningProcess();
 }
 
 void CalcSession::Detach() {
-  link_->desktop.clear();
-  link_->document.clear();
+  link_->Release();
   link_->attached = false;
   link_->startedHeadless = false;
 }
 
+bool CalcSession::RunsOwnApplication() { return !OwnProcessesAcceptingPipe(CalcPipeName()).isEmpty(); }
+
 void CalcSession::EndRunningProcess() {
-  // Terminating takes a moment; what is left after it is ended.
+  // Terminating takes a moment; what is left after it is ended, when the program started it.
   QElapsedTimer timer;
   timer.start();
   while (!ProcessesAcceptingPipe(CalcPipeName()).isEmpty() && timer.elapsed() < 3000) QThread::msleep(50);
-  EndProcessesAcceptingPipe(CalcPipeName());
+  EndOwnProcessesAcceptingPipe(CalcPipeName());
 }
 
 int CalcSession::documentCount() {
@@ -495,9 +514,12 @@ void CalcSession::WriteBlock(int row, int col, const CalcBlock& block) {
 
 void CalcSession::ProgramEnding() {
   if (link_->startedHeadless) Quit();
+  else Detach();  // left running for the user; only the link goes
 }
 
 CalcSession& Calc() {
-  static CalcSession session;
-  return session;
+  // Never destroyed: what it holds belongs to the UNO runtime, which has no defined place in the
+  // order of the program's exit handlers. ProgramEnding lets go of the application before that.
+  static CalcSession* session = new CalcSession;
+  return *session;
 }

@@ -41,12 +41,16 @@ class CalcSession {
   void Start();
   // Attaches to the application listening on the program's pipe; false when none does.
   bool AttachRunning();
-  // Ends the application: asks it to terminate, then ends its process when it is still there.
-  // The session stays attached to the dead application unless `detach` is true.
+  // Ends the application: asks it to terminate, then ends its process when it is still there
+  // and the program started it. The session stays attached to the dead application unless
+  // `detach` is true.
   void Quit(bool detach = true);
   // Forgets the application without ending it.
   void Detach();
-  // The process of the application on the program's pipe is ended (no UNO involved).
+  // The application on the program's pipe was started by the program (its private profile), not
+  // by the user: only such an application is ever ended without being asked.
+  static bool RunsOwnApplication();
+  // The process of the program's own application on its pipe is ended (no UNO involved).
   static void EndRunningProcess();
 
   // The open spreadsheet documents ("workbooks") of the application.
@@ -93,7 +97,8 @@ class CalcSession {
     CalcSession& session_;
   };
 
-  // Called when the program ends: an application started here without windows is ended.
+  // Called when the program ends: an application started here without windows is ended; any
+  // other is left running, and the link to it is let go.
   void ProgramEnding();
 
  private:

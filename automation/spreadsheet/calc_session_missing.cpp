@@ -25,6 +25,7 @@ void CalcSession::Start() { Unsupported(); }
 bool CalcSession::AttachRunning() { Unsupported(); }
 void CalcSession::Quit(bool) {}
 void CalcSession::Detach() {}
+bool CalcSession::RunsOwnApplication() { return false; }
 void CalcSession::EndRunningProcess() {}
 int CalcSession::documentCount() { Unsupported(); }
 void CalcSession::AddDocument(const QString&) { Unsupported(); }
@@ -48,6 +49,6 @@ CalcSession::SheetHold::SheetHold(CalcSession& session) : session_(session) {}
 CalcSession::SheetHold::~SheetHold() = default;
 
 CalcSession& Calc() {
-  static CalcSession session;
-  return session;
+  static CalcSession* session = new CalcSession;
+  return *session;
 }

@@ -2,6 +2,19 @@
 
 #include "automation/spreadsheet/calc_session.h"
 
+namespace {
+
+// Ends the attached application when it is a hidden leftover: no workbook open, and started by
+// the program. An office the user started is never ended: without a workbook it may be between
+// documents (its start centre, a question asked before a document loads).
+bool EndedAsLeftover() {
+  if (Calc().documentCount() > 0 || !CalcSession::RunsOwnApplication()) return false;
+  Calc().Quit(false);
+  return true;
+}
+
+}  // namespace
+
 QString& WorkbookName() {
   static QString name;
   return name;
@@ -10,7 +23,7 @@ QString& WorkbookName() {
 bool RemoveHiddenExcel() {
   try {
     if (!Calc().AttachRunning()) return false;
-    if (Calc().documentCount() == 0) Calc().Quit(false);
+    EndedAsLeftover();
     return true;
   } catch (const CalcError&) {
     return false;
@@ -23,7 +36,7 @@ bool AttachToRunningWorkbook() {
     try {
       if (!Calc().AttachRunning()) return false;
       if (Calc().documentCount() >= 1) return true;
-      Calc().Quit(false);
+      if (!EndedAsLeftover()) return false;
     } catch (const CalcError&) {
       return false;
     }

@@ -73,7 +73,9 @@ void ExcelConnect(GeneralCall& call) {
     WorkbookName() = Calc().activeDocumentPath();
   } catch (const CalcError&) {
     ok = false;
-    Calc().Quit();
+    // Only the program's own application is ended; the user's is let go with its documents.
+    if (CalcSession::RunsOwnApplication()) Calc().Quit();
+    else Calc().Detach();
   }
   call.setBool(ok);
 }

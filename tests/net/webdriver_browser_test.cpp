@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,7 @@
 #include "engine/program_folder.h"
 #include "net/webdriver_client.h"
 #include "net/webdriver_server.h"
+#include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,6 +132,14 @@ TEST_F(BrowserTest, DeadSessionAndServerAreClearFailures) {
   nowhere.setTimeout(3000);
   EXPECT_EQ(nowhere.FindElement(u"//p"_s, false), QString());
   EXPECT_TRUE(nowhere.lastError().contains(u"No WebDriver server"_s)) << nowhere.lastError().toStdString();
+}
+
+// What chromedriver says goes to its log in the program folder's Temp, not to the program's
+// output (in console mode stderr carries only the run's error).
+TEST_F(BrowserTest, ChromedriverWritesIntoItsLog) {
+  QFile log(ChildLogPath(u"chromedriver"_s));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+  EXPECT_TRUE(log.readAll().contains("ChromeDriver"));
 }
 
 }  // namespace

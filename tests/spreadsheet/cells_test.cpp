@@ -9,7 +9,9 @@ class SpreadsheetCellsTest : public SpreadsheetTest {
  protected:
   void SetUp() override {
     SpreadsheetTest::SetUp();
-    if (!Calc().attached()) ASSERT_EQ(RunFor(u"r"_s, {u"r = Excel_Open()"_s}), u"true"_s);
+    if (!Calc().attached()) {
+      ASSERT_EQ(RunFor(u"r"_s, {u"r = Excel_Open()"_s}), u"true"_s);
+    }
   }
   static void TearDownTestSuite() { Calc().Quit(); }
 };

@@ -13,7 +13,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="tressaly-database-example-") as home:
         os.makedirs(os.path.join(home, "Scripts"))
         shutil.copy(os.path.join(source, "examples", "shop.db"), os.path.join(home, "Scripts"))
-        env = dict(os.environ, TRESSALY_HOME=home, LANG="C", LC_ALL="", DISPLAY="")
+        env = dict(os.environ, TRESSALY_HOME=home, TRESSALY_CALC_PIPE=f"tressaly_example_{os.getpid()}", LANG="C",
+                   LC_ALL="", DISPLAY="")
         done = subprocess.run([program, "--console", "--dump", os.path.join(source, "examples", "database.txt")],
                               cwd=home, env=env, capture_output=True, timeout=180, stdin=subprocess.DEVNULL)
         out = done.stdout.decode("utf-8", "replace")

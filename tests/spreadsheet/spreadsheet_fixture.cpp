@@ -34,7 +34,7 @@ class CalcEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     Calc().Quit();
-    EndProcessesAcceptingPipe(CalcPipeName());
+    EndOwnProcessesAcceptingPipe(CalcPipeName());
   }
 };
 
