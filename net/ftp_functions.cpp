@@ -12,7 +12,6 @@
 #include "net/ftp_listing.h"
 #include "net/ftp_session.h"
 #include "net/net_families.h"
-#include "net/net_support.h"
 #include "unit_support/call_frame.h"
 #include "unit_support/dialog_service.h"
 
