@@ -18,7 +18,7 @@ PACKAGES=(
   postgresql unixodbc libsqliteodbc
   googletest libgtest-dev
   python3 lua5.4
-  python3-pyftpdlib socat
+  python3-pyftpdlib vsftpd socat
   dpkg-dev file appstream desktop-file-utils groff-base   # the Debian package and the checks of its metadata
   chromium chromium-driver
 )
