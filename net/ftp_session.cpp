@@ -8,7 +8,6 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -60,7 +59,7 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
 // (and, for some requests, header lines of its own making, which do not begin with a code).
 size_t KeepReplyLine(char* data, size_t size, size_t count, void* target) {
   const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-  if (line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, ::isdigit))
+  if (line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
     *static_cast<QByteArray*>(target) = line;
   return size * count;
 }

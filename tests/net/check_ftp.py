@@ -8,6 +8,7 @@ that pause the run (exit status 3, the text on stderr), a refused login and a re
 told apart, the errors; a stalled server (SIGSTOP) ended by the time-outs of the settings file,
 and the Pause key (Ctrl+C) ending a wait at once. Usage: check_ftp.py PROGRAM"""
 import os
+import select
 import signal
 import socket
 import subprocess
@@ -138,7 +139,8 @@ def run_past_stopped_server(program, home, server, login, rest, end_run):
     stdout, stderr)."""
     p = start_script(program, home, f"c = {login}\ngo = InputString('Go?')\n{rest}\n")
     try:
-        if p.stdout.readline().decode().strip() != "Go?":  # logged in; the prompt waits
+        ready, _, _ = select.select([p.stdout], [], [], 30)
+        if not ready or p.stdout.readline().decode().strip() != "Go?":  # logged in; the prompt waits
             raise RuntimeError("no prompt after the login")
         server.stop()
         p.stdin.write(b"yes\n")
@@ -214,7 +216,7 @@ def check_paused_by_failures(program, checks, home, server):
         status, values, stdout, stderr = run_script(program, home, f"c = {server.login()}\nr = {call}\nafter = 1\n",
                                                     lang=lang)
         checks.true(f"{server.name} {call} ({lang}):", status == PAUSED_BY_FAILURE and stderr.startswith(text)
-                    and " 550 " in stderr and stdout.count("\t") == len(values) and "after" not in values,
+                    and " 550 " in stderr and " 550 " not in stdout and "after" not in values,
                     f"exit {status}, stdout {stdout!r}, stderr {stderr!r}")
 
 
