@@ -57,15 +57,16 @@ class Servers:
         process group, as vsftpd's sessions do), each by its id."""
         if process.poll() is None:
             for pid in [process.pid] + descendants(process.pid):
-                try:
-                    os.kill(pid, signum)
-                except ProcessLookupError:
-                    pass
+                send_signal(pid, signum)
 
     def __exit__(self, *exc):
         for p in self.processes:
-            self.signal_with_children(p, signal.SIGCONT)  # a stopped server hears the end, too
             if p.poll() is None:
+                # Stopped, the server forks no more while the sessions it forked are ended.
+                p.send_signal(signal.SIGSTOP)
+                for pid in descendants(p.pid):
+                    send_signal(pid, signal.SIGKILL)
+                p.send_signal(signal.SIGCONT)
                 p.terminate()
                 try:
                     p.wait(5)
@@ -73,6 +74,14 @@ class Servers:
                     p.kill()
                     p.wait()
             p.stdout.close()
+
+
+def send_signal(pid, signum):
+    """Signals a process that may have ended meanwhile."""
+    try:
+        os.kill(pid, signum)
+    except ProcessLookupError:
+        pass
 
 
 def descendants(pid):
