@@ -64,7 +64,8 @@ Console mode runs SCRIPT without any window:
   --picture FILE.png  after the run, write what the graphics area shows
 Dialogs read their answers from stdin, one line each; end of input means Cancel.
 Exit status: 0 clean end, 1 stopped by an error, 2 usage error or script not found,
-130 interrupted by Ctrl+C.
+3 paused by a failure it reported (a failed file transfer and the like; the message on
+stderr), 130 interrupted by Ctrl+C.
 
 The program folder (scripts, pictures, settings) is $TRESSALY_HOME when set, the program's
 own folder when a Scripts folder stands beside it, else ~/.local/share/Tressaly.

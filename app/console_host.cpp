@@ -56,6 +56,11 @@ void ConsoleHost::ShowMessageBox(const QString& text, MessageIcon icon) {
   }
 }
 
+void ConsoleHost::ShowPausingFailure(const QString& text) {
+  pausedByFailure_ = true;
+  WriteConsoleLine(stderr, text);
+}
+
 bool ConsoleHost::AskQuestion(const QString& text) {
   WriteConsoleLine(stdout, text);
   QString answer;

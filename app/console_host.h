@@ -1,7 +1,7 @@
-// The run host of console mode: message boxes go to stdout, the error that stops a run to
-// stderr, answers to questions come from stdin, and Ctrl+C acts as the Pause key. The dialogs,
-// the graphics surface and the information window of console mode are in console_dialogs.h,
-// console_surface.h and console_information.h.
+// The run host of console mode: message boxes go to stdout, the error that stops a run and the
+// failure a run pauses for to stderr, answers to questions come from stdin, and Ctrl+C acts as
+// the Pause key. The dialogs, the graphics surface and the information window of console mode
+// are in console_dialogs.h, console_surface.h and console_information.h.
 #pragma once
 
 
@@ -24,12 +24,15 @@ class ConsoleHost : public RunHost {
   bool PauseRequested() override;
   bool PauseRequestedFromAnyThread() override;
   void ShowMessageBox(const QString& text, MessageIcon icon) override;
+  // Written to stderr; the run ends with exit status 3 unless an error or Ctrl+C says more.
+  void ShowPausingFailure(const QString& text) override;
   bool AskQuestion(const QString& text) override;
   // Exit() records the request; the run has already stopped, so console mode goes on to write
   // its dump and ends with exitStatus() (0 for Exit()).
   void ExitProgram(int status) override;
 
   bool errorShown() const { return errorShown_; }
+  bool pausedByFailure() const { return pausedByFailure_; }
   bool interrupted() const;
   bool exitRequested() const { return exitRequested_; }
   int exitStatus() const { return exitStatus_; }
@@ -37,6 +40,7 @@ class ConsoleHost : public RunHost {
  private:
   EventThrottle eventsDue_{50};
   bool errorShown_ = false;
+  bool pausedByFailure_ = false;
   bool exitRequested_ = false;
   int exitStatus_ = 0;
 };

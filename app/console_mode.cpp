@@ -169,5 +169,6 @@ int RunConsoleMode(const QStringList& args) {
   NotifyProgramEnding();
   SetRunHost(nullptr);
   if (host.interrupted()) return 130;
-  return host.errorShown() || !dumpComplete || !pictureWritten ? 1 : 0;
+  if (host.errorShown() || !dumpComplete || !pictureWritten) return 1;
+  return host.pausedByFailure() ? 3 : 0;
 }

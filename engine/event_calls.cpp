@@ -128,3 +128,8 @@ bool RunInterfaceCommand(const QString& command) {
 }
 
 void StopRun() { Engine().RunMode = rmIdle; }
+
+void ShowFailureAndPause(const QString& text) {
+  Host().ShowPausingFailure(text);
+  StopRun();
+}

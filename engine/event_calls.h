@@ -26,3 +26,7 @@ bool EventCallInProgress();
 // Ends the run at the end of the current step (a script asked to stop, or a question was
 // answered No); the run can be continued from where it stopped.
 void StopRun();
+// A failure the script can carry on from (a file transfer that failed and the like): shown
+// through the host (a plain box in the window; stderr and exit status 3 in console mode), then
+// the run pauses as StopRun does.
+void ShowFailureAndPause(const QString& text);

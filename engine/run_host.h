@@ -26,6 +26,9 @@ class RunHost {
   virtual void DiscardPendingKeys() {}
   // A modal message box with the given icon and an empty title.
   virtual void ShowMessageBox(const QString& text, MessageIcon icon);
+  // A failure the run pauses for (ShowFailureAndPause): a plain message box unless the host
+  // has a way of its own (console mode: stderr, and exit status 3 at the end).
+  virtual void ShowPausingFailure(const QString& text) { ShowMessageBox(text, MessageIcon::None); }
   // A yes/no question; false means No or Cancel.
   virtual bool AskQuestion(const QString& text) { return false; }
   virtual void PlaySound(SystemSound sound) {}

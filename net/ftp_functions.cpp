@@ -1,10 +1,11 @@
 // The FTP functions of scripts: one connection kept across runs. A failed transfer or directory
-// change shows a plain message box and pauses the run (the function still returns true);
-// missing connections and local files are errors that stop it.
+// change shows a plain message box, pauses the run and returns false (a listing returns the
+// names it has); missing connections and local files are errors that stop it.
 #include <QDir>
 #include <QFileInfo>
 
 #include "engine/event_calls.h"
+#include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/run_host.h"
@@ -12,7 +13,6 @@
 #include "net/ftp_listing.h"
 #include "net/ftp_session.h"
 #include "net/net_families.h"
-#include "net/net_support.h"
 #include "unit_support/call_frame.h"
 #include "unit_support/dialog_service.h"
 
@@ -27,8 +27,14 @@ bool RequireConnection(GeneralCall& call) {
   return false;
 }
 
-void ShowTransferFailure(const QString& failure) {
-  ShowFailureAndPause(MessageText(msg::kFtpTransferError) + u": "_s + failure);
+enum class Transfer { Download, Upload };
+
+// Message 344 names downloads; uploads are named in the same form.
+void ShowTransferFailure(Transfer transfer, const QString& failure) {
+  const QString what = transfer == Transfer::Download
+                           ? MessageText(msg::kFtpTransferError)
+                           : Bilingual(u"Error uploading file ", u"Ошибка выгрузки файла ");
+  ShowFailureAndPause(what + u": "_s + failure);
 }
 
 // Creates the folders of `path` that are missing, one level at a time from the left;
@@ -61,7 +67,7 @@ void FtpConnect(GeneralCall& call) {
   if (!Ftp().Connect(call.text(0), call.text(1), password, failure)) {
     // The user who gave up waiting is told so; the run pauses as after a cancelled prompt.
     if (Ftp().Interrupted()) return ShowFailureAndPause(failure);
-    return call.fail(msg::kFtpConnectFailed);
+    return call.failText(MessageText(msg::kFtpConnectFailed) + u' ' + failure);
   }
   call.setBool(true);
 }
@@ -89,7 +95,7 @@ void FtpGetFile(GeneralCall& call) {
   }
   if (!RequireConnection(call)) return;
   QString failure;
-  if (!Ftp().Download(remote, local, failure)) ShowTransferFailure(failure);
+  if (!Ftp().Download(remote, local, failure)) return ShowTransferFailure(Transfer::Download, failure);
   call.setBool(true);
 }
 
@@ -104,7 +110,7 @@ void FtpPutFile(GeneralCall& call) {
   const QString remote =
       call.count() >= 2 && !call.text(1).isEmpty() ? call.text(1) : QFileInfo(local).fileName();
   QString failure;
-  if (!Ftp().Upload(local, remote, failure)) ShowTransferFailure(failure);
+  if (!Ftp().Upload(local, remote, failure)) return ShowTransferFailure(Transfer::Upload, failure);
   call.setBool(true);
 }
 
@@ -114,7 +120,7 @@ void FtpMakeDir(GeneralCall& call) {
   if (!RequireConnection(call)) return;
   QString failure;
   if (!Ftp().MakeDir(call.text(0), failure))
-    ShowFailureAndPause(failure + u": \""_s + call.text(0) + u'"');
+    return ShowFailureAndPause(failure + u": \""_s + call.text(0) + u'"');
   call.setBool(true);
 }
 
@@ -123,7 +129,7 @@ void FtpChangeDir(GeneralCall& call) {
   call.setBool(false);
   if (!RequireConnection(call)) return;
   QString failure;
-  if (!Ftp().ChangeDir(call.text(0), failure)) ShowFailureAndPause(failure);
+  if (!Ftp().ChangeDir(call.text(0), failure)) return ShowFailureAndPause(failure);
   call.setBool(true);
 }
 
@@ -131,9 +137,10 @@ void FtpChangeDir(GeneralCall& call) {
 void ListNames(GeneralCall& call, QStringView type) {
   if (!RequireConnection(call)) return;
   QByteArray listing;
+  ListingFormat format = ListingFormat::Facts;
   QString failure;
-  const bool listed = Ftp().ListCurrentDir(listing, failure);
-  call.setText(ListedNames(listing, type));
+  const bool listed = Ftp().ListCurrentDir(listing, format, failure);
+  call.setText(ListedNames(listing, format, type));
   if (!listed) ShowFailureAndPause(failure);
 }
 void FtpFileList(GeneralCall& call) {

@@ -1,13 +1,16 @@
 // The program's one FTP client connection, through libcurl: passive mode, binary transfers,
-// MLSD listings, and a current directory kept here (each request names its full path from the
-// login directory, so the kept connection is reused whatever the server's state). Requests
-// block the caller but let the user interface work, and the Pause key (Ctrl+C in console mode)
-// aborts a request that waits on a dead server.
+// MLSD listings (LIST where the server has no MLSD), and a current directory kept here (each
+// request names its full path from the login directory, so the kept connection is reused
+// whatever the server's state). Requests block the caller but let the user interface work; the
+// Pause key (Ctrl+C in console mode) aborts a request at once, and a server that stops
+// answering ends it after the time-outs of section [FTP] of the settings file.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "net/ftp_listing.h"
 
 using CURL = void;
 using CURLM = void;
@@ -19,8 +22,9 @@ class FtpSession {
   FtpSession(const FtpSession&) = delete;
   FtpSession& operator=(const FtpSession&) = delete;
 
-  // `host` may be "host:port" (default port 21). Closes any open connection, then logs in.
-  // On failure `failure` says why and the session is closed.
+  // `host` may be "host:port" (default port 21). Closes any open connection, reads the
+  // time-outs, then logs in. On failure `failure` says why (the connection refused, the
+  // server's reply to the login, ...) and the session is closed.
   bool Connect(const QString& host, const QString& user, const QString& password, QString& failure);
   // False, changing nothing, while a request runs (an event handler called in during its wait).
   bool Disconnect();
@@ -37,8 +41,9 @@ class FtpSession {
   bool ChangeDir(const QString& dir, QString& failure);
   // Enters a directory, creating it first when it does not exist.
   bool MakeDir(const QString& dir, QString& failure);
-  // The MLSD lines of the current directory (what arrived before a failure, too).
-  bool ListCurrentDir(QByteArray& listing, QString& failure);
+  // The listing of the current directory (what arrived before a failure, too): MLSD lines, or
+  // LIST lines from a server that refuses MLSD (remembered until the next connection).
+  bool ListCurrentDir(QByteArray& listing, ListingFormat& format, QString& failure);
 
  private:
   // The directory parts after entering `path` from the current directory.
@@ -55,11 +60,17 @@ class FtpSession {
   bool Idle(QString& failure) const;
   // Runs the request while the user interface works; false with the failure text.
   bool Perform(QString& failure);
+  // The listing request: MLSD, or LIST.
+  bool List(const char* command, QByteArray& listing, QString& failure);
 
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;  // holds the kept connection between requests
   QByteArray host_, user_, password_;
   QStringList dir_;  // the current directory, parts from the login directory
+  int connectSeconds_ = 0, replySeconds_ = 0;  // the time-outs read at the connection
+  bool connecting_ = false;  // the login runs: the connection time-out is the one that counts
+  bool withoutMlsd_ = false;  // the server refused MLSD: listings use LIST
+  QByteArray lastReply_;  // the server's last reply line to the request that runs or ran
   bool connected_ = false;
   bool interrupted_ = false;
   bool busy_ = false;  // a request runs (an event handler may call in while it waits)

@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include "engine/engine_state.h"
-#include "engine/event_calls.h"
 #include "engine/local_texts.h"
 #include "engine/run_host.h"
 #include "unit_support/call_frame.h"
@@ -44,11 +43,6 @@ bool PortArgument(GeneralCall& call, int n, quint16& port) {
   }
   port = quint16(value);
   return true;
-}
-
-void ShowFailureAndPause(const QString& text) {
-  Host().ShowMessageBox(text, MessageIcon::None);
-  StopRun();
 }
 
 void ShowWaitingLine() {

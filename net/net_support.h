@@ -1,5 +1,5 @@
-// What the network functions share: letting the user interface work while a call waits, port
-// arguments, and the plain message box that pauses the run.
+// What the network functions share: letting the user interface work while a call waits, and
+// port arguments.
 #pragma once
 
 #include <QString>
@@ -18,9 +18,6 @@ void WaitForReply(int rounds, const std::function<bool()>& arrived);
 
 // Argument `n` rounded as a port number; reports an error and returns false outside 0..65535.
 bool PortArgument(GeneralCall& call, int n, quint16& port);
-
-// A plain message box with `text`, then the run pauses after the current line.
-void ShowFailureAndPause(const QString& text);
 
 // The line the call stands on is marked and the views refreshed: the call may wait a while.
 void ShowWaitingLine();

@@ -19,7 +19,7 @@ PACKAGES=(
   googletest libgtest-dev
   python3 lua5.4
   tzdata                                                   # the time zones of the date tests
-  python3-pyftpdlib socat
+  python3-pyftpdlib vsftpd socat
   dpkg-dev file appstream desktop-file-utils groff-base   # the Debian package and the checks of its metadata
   chromium chromium-driver
 )

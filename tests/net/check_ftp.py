@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
-"""The FTP functions in console mode against a real FTP server (pyftpdlib, run by
-/usr/bin/python3) on 127.0.0.1 with a temporary root: connecting with and without the password
-prompt, listings with Cyrillic names, downloads into missing folders and through the save
-dialog, uploads, entering and making directories, a missing remote file that leaves the
-existing local file as it was, a wrong password, the errors, and the Pause key (Ctrl+C)
-ending a wait on a server that does not answer. Usage: check_ftp.py PROGRAM"""
+"""The FTP functions in console mode against real FTP servers started on 127.0.0.1 with
+temporary roots: pyftpdlib (MLSD) and vsftpd (no MLSD: LIST). Connecting with and without the
+password prompt, listings with names of one to four UTF-8 bytes a character and with blanks,
+downloads into missing folders and through the save dialog, uploads, entering and making
+directories, a missing remote file that leaves the existing local file as it was; failures
+that pause the run (exit status 3, the text on stderr), a refused login and a refused port
+told apart, the errors; a stalled server (SIGSTOP) ended by the time-outs of the settings file,
+and the Pause key (Ctrl+C) ending a wait at once. Usage: check_ftp.py PROGRAM"""
 import os
+import select
 import signal
 import socket
 import subprocess
 import sys
 import time
 
-from net_fixture import Checks, Servers, console_env, free_port, run_script, temporary_home
+from ftp_servers import start_pyftpdlib, start_vsftpd, vsftpd_missing
+from net_fixture import Checks, Servers, free_port, run_script, start_script, temporary_home
 
-PYFTPDLIB = "/usr/bin/python3"  # the interpreter of the Debian package, whatever PATH says
 PAUSED = "interrupted by the Pause key"
+PAUSED_BY_FAILURE = 3  # the exit status of a run paused by a failure it showed
 
 
 def names(cell):
@@ -80,18 +84,19 @@ def check_failures(program, checks, root, home, host):
     connect = f"c = FTP_Connect('{host}', 'tester', 'secret')\n"
     # A missing remote file: a message box, the run paused, the local file untouched.
     status, values, stdout, stderr = run_script(program, home, connect + f"g = FTP_Get_File('none.txt', '{home}/keep/keep.txt')\nafter = 1\n")
-    checks.true("missing remote file:", status == 0 and stdout.startswith("Error downloading file : ") and stderr == "",
-                f"exit {status}, stdout {stdout!r}, stderr {stderr!r}")
+    checks.true("missing remote file:", status == PAUSED_BY_FAILURE and stderr.startswith("Error downloading file : ")
+                and "Error" not in stdout, f"exit {status}, stdout {stdout!r}, stderr {stderr!r}")
     checks.true("paused after the missing file", "after" not in values)
     checks.equal("existing local file kept", read(f"{home}/keep/keep.txt"), "the user's data\n")
     checks.equal("no partial files left", os.listdir(f"{home}/keep"), ["keep.txt"])
     # A name that names no file is refused before anything is written.
-    status, _, stdout, _ = run_script(program, home, connect + f"g = FTP_Get_File('docs/', '{home}/keep/keep.txt')\n")
-    checks.true("no file name:", status == 0 and 'No file name in "docs/"' in stdout, repr(stdout))
+    status, _, _, stderr = run_script(program, home, connect + f"g = FTP_Get_File('docs/', '{home}/keep/keep.txt')\n")
+    checks.true("no file name:", status == PAUSED_BY_FAILURE and 'No file name in "docs/"' in stderr, repr(stderr))
     checks.equal("existing local file kept again", read(f"{home}/keep/keep.txt"), "the user's data\n")
     # A directory that cannot be entered: the failure text in a message box, the run paused.
     status, _, stdout, stderr = run_script(program, home, connect + "ch = FTP_ChangeDir('nowhere')\n")
-    checks.true("missing directory:", status == 0 and stdout.strip() != "" and stderr == "", f"{stdout!r} {stderr!r}")
+    checks.true("missing directory:", status == PAUSED_BY_FAILURE and "550" in stderr and "550" not in stdout,
+                f"{stdout!r} {stderr!r}")
 
     # The password prompt: answered, and cancelled (no error, the run paused).
     status, values, stdout, _ = run_script(program, home, f"c = FTP_Connect('{host}', 'tester')\n", answers="secret\n")
@@ -112,55 +117,209 @@ def check_failures(program, checks, root, home, host):
         checks.true(f"{script!r}:", status == 1 and message in stderr, f"exit {status}, stderr {stderr!r}")
 
 
+def finish(process, timeout=30):
+    """(stdout, stderr) of a console run; killed if it outlives `timeout` seconds."""
+    try:
+        out, err = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
+    return out.decode(), err.decode()
+
+
 def interrupt_after(process, seconds):
     time.sleep(seconds)
     process.send_signal(signal.SIGINT)
+    return finish(process, 10)
+
+
+def run_past_stopped_server(program, home, server, login, rest, end_run):
+    """Runs `login`, a prompt, then `rest`; the server is stopped (SIGSTOP) while the prompt
+    waits, and `end_run(process)` gives (stdout, stderr) before it resumes. (The process,
+    stdout, stderr)."""
+    p = start_script(program, home, f"c = {login}\ngo = InputString('Go?')\n{rest}\n")
     try:
-        return process.communicate(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        return process.communicate()
+        ready, _, _ = select.select([p.stdout], [], [], 30)
+        if not ready or p.stdout.readline().decode().strip() != "Go?":  # logged in; the prompt waits
+            raise RuntimeError("no prompt after the login")
+        server.stop()
+        p.stdin.write(b"yes\n")
+        p.stdin.flush()
+        return (p,) + end_run(p)
+    finally:
+        server.resume()
 
 
-def check_pause_key(program, checks, home, server, host):
+def check_pause_key(program, checks, home, server):
     # A server that accepts the connection and never greets.
     with socket.socket() as silent:
         silent.bind(("127.0.0.1", 0))
         silent.listen(1)
-        write(f"{home}/script.txt", f"c = FTP_Connect('127.0.0.1:{silent.getsockname()[1]}', 'u', 'p')\n")
-        p = subprocess.Popen([program, "--console", "--dump", f"{home}/script.txt"], env=console_env(home),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p = start_script(program, home, f"c = FTP_Connect('127.0.0.1:{silent.getsockname()[1]}', 'u', 'p')\n")
         out, err = interrupt_after(p, 1.5)
-        checks.true("Ctrl+C while connecting:", p.returncode == 130 and PAUSED in out.decode(),
-                    f"exit {p.returncode}, stdout {out.decode()!r}, stderr {err.decode()!r}")
+        checks.true("Ctrl+C while connecting:", p.returncode == 130 and PAUSED in err,
+                    f"exit {p.returncode}, stdout {out!r}, stderr {err!r}")
 
-    # A server that stops answering in the middle of the session.
-    write(f"{home}/script.txt", f"c = FTP_Connect('{host}', 'tester', 'secret')\ngo = InputString('Go?')\nl = FTP_File_List()\n")
-    p = subprocess.Popen([program, "--console", "--dump", f"{home}/script.txt"], env=console_env(home),
-                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    time.sleep(1.0)
-    server.send_signal(signal.SIGSTOP)
+    # A server that stops answering in the middle of the session (the default time-outs are long).
+    p, out, err = run_past_stopped_server(program, home, server, server.login(), "l = FTP_File_List()",
+                                          lambda process: interrupt_after(process, 1.5))
+    checks.true("Ctrl+C while listing:", p.returncode == 130 and PAUSED in err,
+                f"exit {p.returncode}, stdout {out!r}, stderr {err!r}")
+
+
+def make_names(folder):
+    """Files and folders whose names have blanks and characters of one to four UTF-8 bytes; a
+    file of an earlier year (listed with the year instead of the time)."""
+    files = {"plain.txt", "with  two blanks.txt", "отчёт.txt", "报告.txt", "a€b.txt", "smile😀.txt", "old.txt"}
+    dirs = {"sub dir", "каталог"}
+    for name in files:
+        write(os.path.join(folder, name), name + "\n")
+    for name in dirs:
+        os.makedirs(os.path.join(folder, name))
+    os.utime(os.path.join(folder, "old.txt"), (1577836800, 1577836800))  # 2020-01-01
+    for path in [folder] + [os.path.join(folder, name) for name in files | dirs]:
+        os.chmod(path, 0o755 if os.path.isdir(path) else 0o644)  # readable by the server's user
+    return files, dirs
+
+
+def check_names(program, checks, home, server):
+    """Listings (MLSD or LIST) and transfers with every kind of name."""
+    files, dirs = make_names(os.path.join(server.root, "names"))
+    write(f"{home}/up.txt", "up\n")
+    target = f"{server.writable}/报告 2😀.txt".lstrip("/")
+    script = f"""c = {server.login()}
+ch = FTP_ChangeDir('names')
+files = FTP_File_List()
+dirs = FTP_Dir_List()
+g = FTP_Get_File('smile😀.txt', '{home}/got/smile😀.txt')
+p = FTP_Put_File('{home}/up.txt', '../{target}')
+"""
+    status, values, stdout, stderr = run_script(program, home, script)
+    what = f"{server.name} names"
+    checks.equal(f"{what}: exit", (status, stderr), (0, ""))
+    checks.equal(f"{what}: files", names(values.get("files")), files)
+    checks.equal(f"{what}: dirs", names(values.get("dirs")), dirs)
+    checks.equal(f"{what}: downloaded", os.path.isfile(f"{home}/got/smile😀.txt") and read(f"{home}/got/smile😀.txt"),
+                 "smile😀.txt\n")
+    checks.equal(f"{what}: uploaded", os.path.isfile(f"{server.root}/{target}") and read(f"{server.root}/{target}"), "up\n")
+
+
+def check_paused_by_failures(program, checks, home, server):
+    """A refused download or upload: the run pauses, exit status 3, the text on stderr, the
+    direction named in either language."""
+    write(f"{home}/up.txt", "up\n")
+    for lang, call, text in (
+            ("C", f"FTP_Get_File('none.txt', '{home}/none.txt')", "Error downloading file : "),
+            ("C", f"FTP_Put_File('{home}/up.txt', 'nowhere/up.txt')", "Error uploading file : "),
+            ("ru_RU.UTF-8", f"FTP_Put_File('{home}/up.txt', 'nowhere/up.txt')", "Ошибка выгрузки файла : "),
+            ("ru_RU.UTF-8", "FTP_ChangeDir('nowhere')", "")):
+        status, values, stdout, stderr = run_script(program, home, f"c = {server.login()}\nr = {call}\nafter = 1\n",
+                                                    lang=lang)
+        checks.true(f"{server.name} {call} ({lang}):", status == PAUSED_BY_FAILURE and stderr.startswith(text)
+                    and " 550 " in stderr and " 550 " not in stdout and "after" not in values,
+                    f"exit {status}, stdout {stdout!r}, stderr {stderr!r}")
+
+
+def check_refusals(program, checks, home, server, wrong_login):
+    """A refused login says so with the server's reply; a port nobody listens on says that."""
+    status, _, _, stderr = run_script(program, home, f"c = FTP_Connect('{server.host}', {wrong_login})\n")
+    checks.true(f"{server.name} refused login:", status == 1 and
+                "Failed to connect to FTP server. The server refused the login: 530 " in stderr, repr(stderr))
+    status, _, _, stderr = run_script(program, home, f"c = FTP_Connect('127.0.0.1:{free_port(socket.SOCK_STREAM)}', 'u', 'p')\n")
+    checks.true("refused port:", status == 1 and
+                "Failed to connect to FTP server. No connection could be made: connection refused." in stderr, repr(stderr))
+
+
+STALLED = "The FTP server did not answer within 2 s."
+
+
+def with_short_time_outs(home):
+    write(f"{home}/tressaly.ini", "[FTP]\r\nConnectTimeout=2\r\nReplyTimeout=2\r\n")
+
+
+def check_stalled_server(program, checks, home, server):
+    """A server stopped (SIGSTOP) mid-session or before the login ends the wait after the
+    time-outs of the settings file, with a clear message."""
+    with_short_time_outs(home)
     try:
-        p.stdin.write(b"yes\n")
-        p.stdin.flush()
-        out, err = interrupt_after(p, 1.5)
+        p, out, err = run_past_stopped_server(program, home, server, server.login(), "l = FTP_File_List()", finish)
+        checks.true(f"{server.name} stopped mid-session:", p.returncode == PAUSED_BY_FAILURE and STALLED in err,
+                    f"exit {p.returncode}, stdout {out!r}, stderr {err!r}")
+        server.stop()
+        try:
+            status, _, _, stderr = run_script(program, home, f"c = {server.login()}\n")
+        finally:
+            server.resume()
+        checks.true(f"{server.name} stopped before the login:",
+                    status == 1 and f"Failed to connect to FTP server. {STALLED}" in stderr, f"exit {status}, {stderr!r}")
     finally:
-        server.send_signal(signal.SIGCONT)
-    checks.true("Ctrl+C while listing:", p.returncode == 130 and PAUSED in out.decode(),
-                f"exit {p.returncode}, stdout {out.decode()!r}, stderr {err.decode()!r}")
+        os.remove(f"{home}/tressaly.ini")
+
+
+def written_below(pid, folder):
+    """The size of the largest file below `folder` that process `pid` holds open (a download
+    is written to a file without a name until it is complete)."""
+    largest = 0
+    for fd in os.listdir(f"/proc/{pid}/fd"):
+        try:
+            if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(folder):
+                largest = max(largest, os.stat(f"/proc/{pid}/fd/{fd}").st_size)
+        except OSError:
+            pass
+    return largest
+
+
+def check_stalled_transfer(program, checks, home, server):
+    """A download that stops moving (the server's processes stopped in the middle of it) ends
+    after the time-out; the local file is left as it was."""
+    with open(f"{server.root}/big.bin", "wb") as f:
+        f.write(os.urandom(4 << 20))
+    os.chmod(f"{server.root}/big.bin", 0o644)
+    write(f"{home}/stall/keep.bin", "the user's data\n")
+    with_short_time_outs(home)
+    p = start_script(program, home, f"c = {server.login()}\ng = FTP_Get_File('big.bin', '{home}/stall/keep.bin')\n")
+    try:
+        partial = False
+        for _ in range(400):  # until part of the file has arrived (at most 20 s)
+            partial = written_below(p.pid, f"{home}/stall/") > 0
+            if partial or p.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.stop()
+        out, err = finish(p)
+    finally:
+        server.resume()
+        os.remove(f"{home}/tressaly.ini")
+    checks.true(f"{server.name} stopped mid-transfer:", partial and p.returncode == PAUSED_BY_FAILURE and
+                err.startswith("Error downloading file : ") and STALLED in err,
+                f"partial {partial}, exit {p.returncode}, stdout {out!r}, stderr {err!r}")
+    checks.equal("stalled download kept the local file", (read(f"{home}/stall/keep.bin"), os.listdir(f"{home}/stall")),
+                 ("the user's data\n", ["keep.bin"]))
 
 
 def main():
     program = sys.argv[1]
     checks = Checks()
     with temporary_home("tressaly-ftp-") as home, temporary_home("tressaly-ftp-root-") as root, Servers() as servers:
-        port = free_port(socket.SOCK_STREAM)
-        server = servers.start([PYFTPDLIB, "-m", "pyftpdlib", "-i", "127.0.0.1", "-p", str(port), "-w", "-d", root,
-                                "-u", "tester", "-P", "secret"], ready_port=port)
-        host = f"127.0.0.1:{port}"
-        check_transfers(program, checks, root, home, host)
-        check_failures(program, checks, root, home, host)
-        check_pause_key(program, checks, home, server, host)
+        server = start_pyftpdlib(servers, root)
+        check_transfers(program, checks, root, home, server.host)
+        check_failures(program, checks, root, home, server.host)
+        check_pause_key(program, checks, home, server)
+        check_names(program, checks, home, server)
+        check_paused_by_failures(program, checks, home, server)
+        check_refusals(program, checks, home, server, "'tester', 'wrong'")
+        check_stalled_server(program, checks, home, server)
+    missing = vsftpd_missing()
+    if missing:
+        print(f"vsftpd checks skipped: {missing}")
+        return checks.report()
+    with temporary_home("tressaly-ftp-") as home, temporary_home("tressaly-vsftpd-") as folder, Servers() as servers:
+        server = start_vsftpd(servers, folder, max_rate=256 << 10)  # the 4 MB file takes 16 s
+        check_names(program, checks, home, server)
+        check_paused_by_failures(program, checks, home, server)
+        check_refusals(program, checks, home, server, "'tester', 'secret'")  # anonymous logins only
+        check_stalled_server(program, checks, home, server)
+        check_stalled_transfer(program, checks, home, server)
     return checks.report()
 
 

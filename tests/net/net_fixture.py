@@ -1,6 +1,7 @@
 """What the network tests share: loopback addresses only, servers started and stopped by the
 test itself, and scripts run through console mode with the addresses pinned to loopback."""
 import os
+import signal
 import sys
 import socket
 import subprocess
@@ -50,9 +51,22 @@ class Servers:
     def __enter__(self):
         return self
 
+    @staticmethod
+    def signal_with_children(process, signum):
+        """Signals a server started here and the processes it forked (which may have left its
+        process group, as vsftpd's sessions do), each by its id."""
+        if process.poll() is None:
+            for pid in [process.pid] + descendants(process.pid):
+                send_signal(pid, signum)
+
     def __exit__(self, *exc):
         for p in self.processes:
             if p.poll() is None:
+                # Stopped, the server forks no more while the sessions it forked are ended.
+                p.send_signal(signal.SIGSTOP)
+                for pid in descendants(p.pid):
+                    send_signal(pid, signal.SIGKILL)
+                p.send_signal(signal.SIGCONT)
                 p.terminate()
                 try:
                     p.wait(5)
@@ -60,6 +74,33 @@ class Servers:
                     p.kill()
                     p.wait()
             p.stdout.close()
+
+
+def send_signal(pid, signum):
+    """Signals a process that may have ended meanwhile."""
+    try:
+        os.kill(pid, signum)
+    except ProcessLookupError:
+        pass
+
+
+def descendants(pid):
+    """The ids of the processes descended from `pid`, from /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except (OSError, ValueError):
+            continue
+        if entry.isdigit():
+            parents.setdefault(int(stat.rpartition(")")[2].split()[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        children = parents.get(todo.pop(), [])
+        found += children
+        todo += children
+    return found
 
 
 def wait_for_tcp(port, seconds=10):
@@ -79,13 +120,23 @@ def console_env(home, lang="C"):
     return env
 
 
-def run_script(program, home, script, answers="", timeout=60):
-    """Runs `script` in console mode with --dump; (exit status, dump values, stdout, stderr)."""
+def write_script(home, script):
     path = os.path.join(home, "script.txt")
     with open(path, "w", encoding="utf-8") as f:
         f.write(script)
-    done = subprocess.run([program, "--console", "--dump", path], input=answers.encode(),
-                          env=console_env(home), capture_output=True, timeout=timeout)
+    return path
+
+
+def start_script(program, home, script, lang="C"):
+    """Starts `script` in console mode with --dump, stdin, stdout and stderr piped."""
+    return subprocess.Popen([program, "--console", "--dump", write_script(home, script)], env=console_env(home, lang),
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def run_script(program, home, script, answers="", timeout=60, lang="C"):
+    """Runs `script` in console mode with --dump; (exit status, dump values, stdout, stderr)."""
+    done = subprocess.run([program, "--console", "--dump", write_script(home, script)], input=answers.encode(),
+                          env=console_env(home, lang), capture_output=True, timeout=timeout)
     stdout = done.stdout.decode()
     return done.returncode, dump_values(stdout), stdout, done.stderr.decode()
 

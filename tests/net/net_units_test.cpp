@@ -20,11 +20,44 @@ TEST(FtpListing, NamesOfOneTypeFromTheFacts) {
       "modify=20240101120000;type=file; \xd0\xbe\xd1\x82\xd1\x87\xd1\x91\xd1\x82.txt\r\n"
       "type=file;size=3;a;b;c; last part counts\n"
       "no facts at all\r\n";
-  EXPECT_EQ(ListedNames(listing, u"file"), u"report.txt\r\nотчёт.txt\r\nlast part counts\r\n"_s);
-  EXPECT_EQ(ListedNames(listing, u"dir"), u"docs\r\n"_s);
-  EXPECT_EQ(ListedNames({}, u"file"), QString());
+  EXPECT_EQ(ListedNames(listing, ListingFormat::Facts, u"file"),
+            u"report.txt\r\nотчёт.txt\r\nlast part counts\r\n"_s);
+  EXPECT_EQ(ListedNames(listing, ListingFormat::Facts, u"dir"), u"docs\r\n"_s);
+  EXPECT_EQ(ListedNames({}, ListingFormat::Facts, u"file"), QString());
   // A lone byte at the end of a name still gives a character, not a crash.
-  EXPECT_EQ(ListedNames("type=file; a\xd0", u"file").size(), 4);
+  EXPECT_EQ(ListedNames("type=file; a\xd0", ListingFormat::Facts, u"file").size(), 4);
+}
+
+TEST(FtpListing, NamesOfThreeAndFourBytesAndCodePageNames) {
+  const QByteArray listing = "type=file; \xe6\x8a\xa5\xe5\x91\x8a.txt\r\n"  // 报告.txt
+                             "type=file; a\xe2\x82\xac" "b.txt\r\n"          // a€b.txt
+                             "type=file; smile\xf0\x9f\x98\x80.txt\r\n"     // smile😀.txt
+                             "type=file; caf\xe9.txt\r\n";                     // café.txt in Windows-1252
+  EXPECT_EQ(ListedNames(listing, ListingFormat::Facts, u"file"),
+            u"报告.txt\r\na€b.txt\r\nsmile😀.txt\r\ncafé.txt\r\n"_s);
+}
+
+TEST(FtpListing, ListLinesOfUnixAndWindowsServers) {
+  const QByteArray listing =
+      "total 16\r\n"
+      "drwxr-xr-x    2 0        0            4096 Dec 13 14:01 docs\r\n"
+      "-rw-r--r--    1 0        0               3 Dec 13 14:01 a.txt\r\n"
+      "-rw-r--r--    1 ftp      ftp          1234 Jan  5  2023  two  spaces .txt\r\n"
+      "-rw-r--r--    1 owner  77 Jan  5 2023 no group.txt\r\n"
+      "-rw-r--r--+   1 user group 5 2024-03-01 09:15 iso date.txt\r\n"
+      "-rw-r--r--    1 user group 5 5 Mar 09:15 day first.txt\r\n"
+      "drwxr-xr-x    2 user group 5 Mar  1 09:15 .\r\n"
+      "drwxr-xr-x    2 user group 5 Mar  1 09:15 ..\r\n"
+      "lrwxrwxrwx    1 0        0               5 Dec 13 14:01 link -> a.txt\r\n"
+      "crw-rw-rw-    1 0        0          1,   3 Dec 13 14:01 null\r\n"
+      "-rw-r--r--    1 0        0               3 Dec 13 14:01 \xe6\x8a\xa5\xe5\x91\x8a.txt\r\n"
+      "01-15-24  03:45PM       <DIR>          Program Files\r\n"
+      "01-15-2024  15:45                 1234 report 2024.txt\n"
+      "not a listing line at all\r\n";
+  EXPECT_EQ(ListedNames(listing, ListingFormat::Lines, u"dir"), u"docs\r\nProgram Files\r\n"_s);
+  EXPECT_EQ(ListedNames(listing, ListingFormat::Lines, u"file"),
+            u"a.txt\r\ntwo  spaces .txt\r\nno group.txt\r\niso date.txt\r\nday first.txt\r\n报告.txt\r\n"
+            u"report 2024.txt\r\n"_s);
 }
 
 TEST(SerialDecoding, TwoByteSequencesStrayBytesAndTheCodePage) {
