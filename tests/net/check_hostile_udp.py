@@ -52,11 +52,26 @@ def resident_kb(pid):
     return 0
 
 
-def receive(sock, expected, seconds=30):
-    sock.settimeout(seconds)
-    data, _ = sock.recvfrom(100)
-    if data != expected:
-        raise RuntimeError(f"the script sent {data!r}, not {expected!r}")
+def receive(sock, process, seconds=30):
+    """The next datagram and its sender, waited for (bounded); None when the program ended first."""
+    deadline = time.monotonic() + seconds
+    sock.settimeout(0.1)
+    while time.monotonic() < deadline and process.poll() is None:
+        try:
+            return sock.recvfrom(65536)
+        except TimeoutError:
+            continue
+    return None
+
+
+def script_says(sock, expected, process):
+    got = receive(sock, process)
+    return got is not None and got[0] == expected
+
+
+def fail(checks, what, process):
+    stdout, stderr = process.communicate(timeout=60)
+    checks.true(f"{what}: the script ended early", False, f"exit {process.returncode}, stderr {stderr.decode()!r}")
 
 
 def check_flood(program, checks):
@@ -71,7 +86,8 @@ def check_flood(program, checks):
         process = subprocess.Popen([program, "--console", "--dump", script], env=console_env(home),
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
-            receive(test, b"ready")
+            if not script_says(test, b"ready", process):
+                return fail(checks, "flood", process)
             before = resident_kb(process.pid)
             # A datagram about every 7 ms: the kernel's receive queue holds a few, so most of the
             # flood reaches the program, which reads every 20 ms or so while it sleeps.
@@ -85,7 +101,8 @@ def check_flood(program, checks):
             grown_mb = (resident_kb(process.pid) - before) / 1024
             with open(flag, "w", encoding="utf-8") as f:
                 f.write("go")
-            receive(test, b"read")
+            if not script_says(test, b"read", process):
+                return fail(checks, "flood", process)
             test.sendto(b"after the flood", ("127.0.0.1", port))
             stdout, stderr = process.communicate(timeout=60)
         finally:
@@ -135,9 +152,10 @@ def check_broadcast(program, checks):
             with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as reply:
                 reply.bind(("127.0.0.4", 0))
                 for answer in (JUNK_REPLY, b"".join(b"<<<N%04d/1:>>>" % k for k in range(MANY))):
-                    board.settimeout(30)
-                    _, sender = board.recvfrom(100)
-                    reply.sendto(answer, sender)
+                    request = receive(board, process)
+                    if request is None:
+                        return fail(checks, "broadcast", process)
+                    reply.sendto(answer, request[1])
             stdout, stderr = process.communicate(timeout=60)
         finally:
             if process.poll() is None:
