@@ -4,6 +4,7 @@
 dropped whole and counted in UDP_Dropped, the memory stays bounded, and reading goes on
 afterwards), and a board whose broadcast reply carries junk around its boards and thousands of
 them in one datagram. Usage: check_hostile_udp.py PROGRAM"""
+import contextlib
 import os
 import socket
 import subprocess
@@ -64,6 +65,22 @@ def receive(sock, process, seconds=30):
     return None
 
 
+@contextlib.contextmanager
+def console_run(program, home, script):
+    """The program running `script` in console mode with --dump; killed at the end if still running."""
+    path = os.path.join(home, "script.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(script)
+    process = subprocess.Popen([program, "--console", "--dump", path], env=console_env(home),
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.communicate()
+
+
 def script_says(sock, expected, process):
     got = receive(sock, process)
     return got is not None and got[0] == expected
@@ -80,12 +97,7 @@ def check_flood(program, checks):
         port = free_port()
         flag = os.path.join(home, "flooded.txt")
         open(flag, "w").close()
-        script = os.path.join(home, "flood.txt")
-        with open(script, "w", encoding="utf-8") as f:
-            f.write(FLOOD_SCRIPT.format(port=port, test_port=test.getsockname()[1]))
-        process = subprocess.Popen([program, "--console", "--dump", script], env=console_env(home),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        try:
+        with console_run(program, home, FLOOD_SCRIPT.format(port=port, test_port=test.getsockname()[1])) as process:
             if not script_says(test, b"ready", process):
                 return fail(checks, "flood", process)
             before = resident_kb(process.pid)
@@ -105,10 +117,6 @@ def check_flood(program, checks):
                 return fail(checks, "flood", process)
             test.sendto(b"after the flood", ("127.0.0.1", port))
             stdout, stderr = process.communicate(timeout=60)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.communicate()
     values = dump_values(stdout.decode())
     checks.equal("flood: exit and errors", (process.returncode, stderr.decode()), (0, ""))
     kept = values.get("kept", "").strip("●")
@@ -143,24 +151,15 @@ def check_broadcast(program, checks):
             socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as board:
         board.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         board.bind(("127.255.255.255", port))
-        script = os.path.join(home, "broadcast.txt")
-        with open(script, "w", encoding="utf-8") as f:
-            f.write(BROADCAST_SCRIPT.format(port=port))
-        process = subprocess.Popen([program, "--console", "--dump", script], env=console_env(home),
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        try:
-            with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as reply:
-                reply.bind(("127.0.0.4", 0))
-                for answer in (JUNK_REPLY, b"".join(b"<<<N%04d/1:>>>" % k for k in range(MANY))):
-                    request = receive(board, process)
-                    if request is None:
-                        return fail(checks, "broadcast", process)
-                    reply.sendto(answer, request[1])
+        with console_run(program, home, BROADCAST_SCRIPT.format(port=port)) as process, \
+                socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as reply:
+            reply.bind(("127.0.0.4", 0))
+            for answer in (JUNK_REPLY, b"".join(b"<<<N%04d/1:>>>" % k for k in range(MANY))):
+                request = receive(board, process)
+                if request is None:
+                    return fail(checks, "broadcast", process)
+                reply.sendto(answer, request[1])
             stdout, stderr = process.communicate(timeout=60)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.communicate()
     values = dump_values(stdout.decode())
     checks.equal("broadcast: exit and errors", (process.returncode, stderr.decode()), (0, ""))
     checks.equal("broadcast: junk neither repeats nor hides a board", values.get("boards[]"),
