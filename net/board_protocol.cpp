@@ -27,6 +27,22 @@ void TakeNamedReply(GeneralCall& call, const QString& reply) {
   call.setText(TextAfter(inner, u"="_s));
 }
 
+QList<BoardReply> BroadcastReplies(QStringView replies) {
+  QList<BoardReply> boards;
+  for (qsizetype from = 0;;) {
+    const qsizetype start = replies.indexOf(u"<<<", from);
+    if (start < 0) break;
+    const qsizetype end = replies.indexOf(u">>>", start + 3);
+    if (end < 0) break;
+    const qsizetype begin = replies.lastIndexOf(u"<<<", end - 3) + 3;
+    const QString reply = replies.sliced(begin, end - begin).toString();
+    if (!reply.isEmpty())
+      boards.append({TextBefore(reply, u"/"_s), TextBetween(reply, u"/"_s, u":"_s)});
+    from = end + 3;
+  }
+  return boards;
+}
+
 QString DecodeSerialBytes(QByteArrayView bytes) {
   QString text;
   for (qsizetype i = 0; i < bytes.size(); ++i) {

@@ -2,6 +2,7 @@
 // "<<<" name "=" value ">>>", and the variable "sender" that names the board that answered.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class GeneralCall;
@@ -14,6 +15,16 @@ QString TextBefore(const QString& text, const QString& marker);
 void SetSender(const QString& name);
 // A reply "<<<" name "=" value ">>>": "sender" := name, the result := value.
 void TakeNamedReply(GeneralCall& call, const QString& reply);
+// One board of a broadcast's replies.
+struct BoardReply {
+  QString name;
+  QString address;
+};
+// The boards of the replies "<<<" name "/" address ":" rest ">>>" in `replies`, in order. A reply
+// ends at the first ">>>" after a "<<<" and begins at the last "<<<" before that; the next one is
+// looked for after its ">>>", so text around and between replies (a stray ">>>" or "<<<", an
+// empty "<<<>>>") neither repeats nor hides a board.
+QList<BoardReply> BroadcastReplies(QStringView replies);
 // The decoding of bytes read from a serial line: a byte that cannot start a UTF-8 sequence is
 // skipped; a lead byte and a continuation byte decode together as one character; any other
 // byte is one character of the 8-bit code page.

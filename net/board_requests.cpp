@@ -113,22 +113,23 @@ void Command(GeneralCall& call) {
 }
 
 // ARD_UDP_Broadcast_Command(Command[, Delay, Param1, Param2, Param3]): a [n,2] string array of
-// the names and addresses of the boards that answered.
+// the names and addresses of the boards that answered; UDP_Dropped := the replies that did not
+// fit into the board listener's buffer.
 void BroadcastCommand(GeneralCall& call) {
   BoardListener().Send(BroadcastAddress(), g_boardPort, CommandRequest(call, 0, 2));
   DelayThenEmptyBuffer(DelayArgument(call, 1));
   AwaitReply();
-  QString replies = BoardListener().Take();
+  qint64 dropped = 0;
   QList<TWordStatus> pairs;
-  for (QString r; !(r = TextBetween(replies, u"<<<"_s, u">>>"_s)).isEmpty();
-       replies = TextAfter(replies, u">>>"_s)) {
-    for (const QString& text : {TextBefore(r, u"/"_s), TextBetween(r, u"/"_s, u":"_s)}) {
+  for (const BoardReply& board : BroadcastReplies(BoardListener().Take(&dropped))) {
+    for (const QString& text : {board.name, board.address}) {
       TWordStatus word;
       word.kind = wkString;
       word.str = text;
       pairs << word;
     }
   }
+  SetDroppedVariable(dropped);
   const QString name = NewTemporaryArrayName();
   if (DeclareArrayOf(name, {pairs.size() / 2, 2}, wkString, pairs) > 0) call.setArray(name);
 }

@@ -40,10 +40,13 @@ void UdpSend(GeneralCall& call) {
                       .arg(port));
 }
 
-// UDP_Read(): everything received since the last read.
+// UDP_Read(): everything received since the last read; UDP_Dropped := the datagrams that did
+// not fit into the buffer meanwhile.
 void UdpRead(GeneralCall& call) {
   ProcessPendingEvents();
-  call.setText(ScriptListener().Take());
+  qint64 dropped = 0;
+  call.setText(ScriptListener().Take(&dropped));
+  SetDroppedVariable(dropped);
 }
 
 }  // namespace

@@ -2,8 +2,27 @@
 
 #include <QNetworkDatagram>
 
+#include "engine/engine_state.h"
 #include "engine/text_codec.h"
 #include "functions/file_paths.h"
+#include "ide/settings_file.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Datagrams taken off the socket in one pass: a flood that arrives as fast as it is read must
+// not keep the pass (and the window) from returning; the rest is read on the next pass.
+constexpr int kDatagramsPerPass = 256;
+
+}  // namespace
+
+qsizetype ConfiguredUdpBufferBytes() {
+  IniFile settings;
+  settings.Load(ProgramSettingsPath());
+  const int bytes = settings.GetInt(u"Network", u"UdpBufferBytes", int(kDefaultUdpBufferBytes));
+  return std::clamp<qsizetype>(bytes, kMinUdpBufferBytes, kMaxUdpBufferBytes);
+}
 
 QUdpSocket& UdpListener::Socket() {
   if (!socket_) {
@@ -16,6 +35,7 @@ QUdpSocket& UdpListener::Socket() {
 bool UdpListener::Activate(const QString& address, quint16 port) {
   Deactivate();
   defaultPort_ = port;
+  capacity_ = ConfiguredUdpBufferBytes();
   const QHostAddress host =
       address.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(address);
   return Socket().bind(host, port,
@@ -23,7 +43,7 @@ bool UdpListener::Activate(const QString& address, quint16 port) {
 }
 
 void UdpListener::Deactivate() {
-  buffer_.clear();
+  Clear();
   if (socket_) socket_->close();
 }
 
@@ -39,8 +59,13 @@ bool UdpListener::Send(const QString& address, quint16 port, const QString& mess
 
 void UdpListener::ReadPending() {
   if (!socket_ || held_) return;
-  while (socket_->hasPendingDatagrams())
-    buffer_ += DecodeAnsiBytes(socket_->receiveDatagram().data());
+  for (int n = 0; n < kDatagramsPerPass && socket_->hasPendingDatagrams(); ++n) {
+    const QByteArray data = socket_->receiveDatagram().data();
+    if (data.size() > capacity_ - buffer_.size())
+      ++dropped_;
+    else
+      buffer_ += DecodeAnsiBytes(data);
+  }
 }
 
 const QString& UdpListener::Buffer() {
@@ -48,8 +73,10 @@ const QString& UdpListener::Buffer() {
   return buffer_;
 }
 
-QString UdpListener::Take() {
+QString UdpListener::Take(qint64* dropped) {
   ReadPending();
+  if (dropped) *dropped = dropped_;
+  dropped_ = 0;
   return std::exchange(buffer_, QString());
 }
 
@@ -61,4 +88,8 @@ UdpListener& ScriptListener() {
 UdpListener& BoardListener() {
   static auto* listener = new UdpListener(10002);
   return *listener;
+}
+
+void SetDroppedVariable(qint64 count) {
+  SetVariable(u"UDP_Dropped"_s, QString::number(count), wkFloat);
 }

@@ -66,13 +66,70 @@ WebDriverResponse FailedRequest(const QString& message) {
   return r;
 }
 
+// scheme://host:port of `url`, the address a request may be redirected within.
+QString AddressOf(const QUrl& url) {
+  return u"%1://%2:%3"_s.arg(url.scheme(), url.host()).arg(url.port(url.scheme() == u"https"_s ? 443 : 80));
+}
+
+// A reply read as it arrives, up to kMaxWebDriverReplyBytes, and followed through redirects only
+// within the address it was sent to; past either, the reply is ended and `cutOff` says why.
+class GuardedReply {
+ public:
+  GuardedReply(QNetworkReply* reply, const QUrl& url) : reply_(reply), url_(url) {
+    reply->setReadBufferSize(1024 * 1024);  // the connection waits for the reads below
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { ReadArrived(); });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& target) { Redirected(target); });
+  }
+  ~GuardedReply() {
+    reply_->disconnect();
+    reply_->deleteLater();
+  }
+  QNetworkReply* operator->() const { return reply_; }
+
+  // The whole reply once it has finished.
+  const QByteArray& Received() {
+    if (cutOff.isEmpty() && reply_->isOpen()) ReadArrived();
+    return received_;
+  }
+  QString cutOff;
+
+ private:
+  void ReadArrived() {
+    received_ += reply_->read(kMaxWebDriverReplyBytes + 1 - received_.size());
+    if (received_.size() <= kMaxWebDriverReplyBytes) return;
+    End(Bilingual(u"The reply of the WebDriver server is larger than %1 MB; it was cut off."_s,
+                  u"Ответ сервера WebDriver больше %1 МБ; он прерван."_s)
+            .arg(kMaxWebDriverReplyBytes / (1024 * 1024)));
+  }
+  void Redirected(const QUrl& target) {
+    const QUrl next = url_.resolved(target);
+    if (AddressOf(next) == AddressOf(url_)) {
+      Q_EMIT reply_->redirectAllowed();
+      return;
+    }
+    End(Bilingual(u"The WebDriver server sent the request on to %1; only %2 is asked."_s,
+                  u"Сервер WebDriver перенаправил запрос на %1; запросы идут только к %2."_s)
+            .arg(next.toDisplayString(), AddressOf(url_)));
+  }
+  void End(const QString& why) {
+    cutOff = why;
+    reply_->abort();
+  }
+
+  QNetworkReply* reply_;
+  QUrl url_;
+  QByteArray received_;
+};
+
 }  // namespace
 
 WebDriverResponse WebDriverClient::Send(const QByteArray& verb, const QString& path, const QByteArray& body) {
-  QNetworkRequest request(QUrl(sessionUrl_ + path));
+  const QUrl url(sessionUrl_ + path);
+  QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
   request.setTransferTimeout(timeoutMs_);
-  QNetworkReply* reply = Network().sendCustomRequest(request, verb, body);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  GuardedReply reply(Network().sendCustomRequest(request, verb, body), url);
   QElapsedTimer clock;
   clock.start();
   bool paused = false;
@@ -89,7 +146,9 @@ WebDriverResponse WebDriverClient::Send(const QByteArray& verb, const QString& p
   if (!finished) reply->abort();
   const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   WebDriverResponse response;
-  if (paused)
+  if (!reply.cutOff.isEmpty())
+    response = FailedRequest(reply.cutOff);
+  else if (paused)
     response = FailedRequest(Bilingual(u"The request to the WebDriver server was interrupted."_s,
                                        u"Запрос к серверу WebDriver прерван."_s));
   else if (!finished || reply->error() == QNetworkReply::OperationCanceledError ||
@@ -100,8 +159,7 @@ WebDriverResponse WebDriverClient::Send(const QByteArray& verb, const QString& p
     response = FailedRequest(Bilingual(u"No WebDriver server at %1: %2"_s, u"Нет сервера WebDriver по адресу %1: %2"_s)
                                  .arg(sessionUrl_, reply->errorString()));
   else
-    response = ReadWebDriverResponse(QString::fromUtf8(reply->readAll()), httpStatus);
-  reply->deleteLater();
+    response = ReadWebDriverResponse(QString::fromUtf8(reply.Received()), httpStatus);
   lastError_ = response.success ? QString() : AbnormalResponseText(response);
   return response;
 }

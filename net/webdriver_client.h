@@ -31,6 +31,10 @@ QString PageScriptText(const QString& name);
 // escaped.
 QString JsonStringContent(const QString& text);
 
+// The most a reply may hold: a page tree of a large page fits; a peer that keeps sending is cut
+// off there instead of filling the memory.
+inline constexpr qint64 kMaxWebDriverReplyBytes = 128 * 1024 * 1024;
+
 class WebDriverClient {
  public:
   explicit WebDriverClient(QString sessionUrl) : sessionUrl_(std::move(sessionUrl)) {}
@@ -40,7 +44,9 @@ class WebDriverClient {
   void setTimeout(int ms) { timeoutMs_ = ms; }
 
   // A POST of a UTF-8 JSON body to sessionUrl + `path`, read and checked. A reply that does not
-  // arrive in time, or is cut short by the Pause key, fails with a message saying so.
+  // arrive in time, is cut short by the Pause key, grows past kMaxWebDriverReplyBytes or
+  // redirects to another address (scheme, host or port) fails with a message saying so; the
+  // client talks only to the address it was given.
   WebDriverResponse Post(const QString& path, const QByteArray& body);
   // The same for GET and DELETE (sessions, the page address).
   WebDriverResponse Get(const QString& path);

@@ -70,6 +70,26 @@ TEST(SerialDecoding, TwoByteSequencesStrayBytesAndTheCodePage) {
             u"éx"_s);  // a lead byte without continuation: code page
 }
 
+TEST(BroadcastReplies, EveryBoardOnceWhateverSurroundsThem) {
+  const auto names = [](const QString& replies) {
+    QStringList found;
+    for (const BoardReply& board : BroadcastReplies(replies)) found << board.name + u'@' + board.address;
+    return found;
+  };
+  EXPECT_EQ(names(u"<<<A/10.0.0.2:pong>>><<<B/10.0.0.3:pong>>>"_s), QStringList({u"A@10.0.0.2"_s, u"B@10.0.0.3"_s}));
+  // A stray ">>>" before a reply, an empty reply, a "<<<" without its end: neither a board twice
+  // nor one lost; an unfinished reply at the end is no board.
+  EXPECT_EQ(names(u">>>junk<<<A/1:x>>><<<>>><<<<<<B/2:y>>>>>><<<C/3"_s), QStringList({u"A@1"_s, u"B@2"_s}));
+  // Past a million characters (a thousand boards' worth of long replies ten times over).
+  QString many;
+  for (int k = 0; k < 12000; ++k) many += u"<<<board_%1/10.0.%2.%3:%4>>>"_s.arg(k).arg(k / 256).arg(k % 256).arg(QString(70, u'.'));
+  ASSERT_GT(many.size(), 1'000'000);
+  const QList<BoardReply> boards = BroadcastReplies(many);
+  ASSERT_EQ(boards.size(), 12000);
+  EXPECT_EQ(boards.last().name, u"board_11999"_s);
+  EXPECT_EQ(boards.last().address, u"10.0.46.223"_s);
+}
+
 class NetScriptTest : public FunctionTest {
  protected:
   void SetUp() override {
