@@ -2,6 +2,7 @@
 #include "automation/exec_command.h"
 #include "engine/engine_state.h"
 #include "engine/message_numbers.h"
+#include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "functions/general_unit.h"
 
@@ -37,6 +38,8 @@ void OsExecCommand(GeneralCall& call) {
   if (call.failed()) return;
   StoreCommandExitCode(outcome);
   call.setText(output);
+  // The Pause key ended the wait: the run pauses after this line, as after Sleep.
+  if (outcome == kCommandPaused) A_PauseExecute();
 }
 
 constexpr UnitFunctionEntry kCommandFunctions[] = {

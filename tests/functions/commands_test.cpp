@@ -149,9 +149,13 @@ TEST_F(CommandTest, TimeoutEndsTheCommandWithWhatItStartedAndSaysSo) {
 
 TEST_F(CommandTest, PauseEndsAWaitWithoutLimit) {
   host.pauseAfterSteps = 1;
-  EXPECT_LT(Timed(u"x = OS_ExecCommand('sleep 5')"_s), 2000);
+  QElapsedTimer clock;
+  clock.start();
+  Run({u"x = OS_ExecCommand('sleep 5')"_s, u"y = 1"_s});
+  EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_TRUE(host.errors.isEmpty());
   EXPECT_EQ(Value(u"CommandExitCode"_s), QString::number(kCommandPaused));
+  EXPECT_EQ(Value(u"y"_s), u""_s);  // the run paused after the line
 }
 
 TEST_F(CommandTest, OutputThatIsNotUtf8UsesTheAnsiCodePage) {
