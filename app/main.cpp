@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/console_mode.h"
 #include "app/unit_list.h"
+#include "automation/clipboard_keeping.h"
 #include "automation/x11_display.h"
 #include "engine/function_units.h"
 #include "ide/main_window.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
       });
       auto app = std::make_unique<QGuiApplication>(count, arguments.data());
       const int status = RunConsoleMode(app->arguments().mid(1));
+      KeepClipboardAfterRun();
       // Offscreen, the application is left standing at the end: taking it down makes the font
       // set-up read its whole configuration only to discard it, which costs more than the whole
       // start. The program's own work has ended with RunConsoleMode (the units' end hooks). On

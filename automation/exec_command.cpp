@@ -11,23 +11,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "automation/processes.h"
 #include "automation/x11_windows.h"
 #include "engine/engine_state.h"
+#include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
-#include "engine/run_host.h"
 #include "engine/script_error.h"
 #include "engine/text_codec.h"
 #include "engine/word_reader.h"
+#include "unit_support/event_waits.h"
 
 extern char** environ;
 
@@ -41,6 +45,8 @@ qint64 g_lastProcess = 0;
 std::vector<pid_t> g_detached;
 
 constexpr int kRoundMs = 100;
+// How often the end of a program that has closed its output is looked for.
+constexpr int kEndLookMs = 10;
 constexpr qsizetype kReadChunk = 64 * 1024;
 // Reads per look at the pipe, so that a program that writes without pause cannot hold the
 // collection in one place.
@@ -240,35 +246,33 @@ class ConsoleChild {
   ConsoleChild& operator=(const ConsoleChild&) = delete;
   ~ConsoleChild() { Stop(); }
 
-  // Collects output for up to `ms` milliseconds. False once the program has ended and what the
-  // pipe held is taken: the collection is complete.
-  bool Collect(int ms) {
+  // Collects output for up to `ms` milliseconds while the host's events are handled as they
+  // arrive; ends early when the program has ended and what the pipe held is taken (ended())
+  // or when the Pause key is asked for (Paused).
+  WaitEnd Collect(qint64 ms) {
     QElapsedTimer clock;
     clock.start();
     for (;;) {
       CheckEnded();
       if (ended_) {
         ReadAvailable();
-        return false;
+        return WaitEnd::TimeUp;
       }
       const qint64 remaining = ms - clock.elapsed();
-      if (remaining <= 0) return true;
-      if (eof_) {
-        // The program closed its output but has not ended yet.
-        poll(nullptr, 0, int(qMin<qint64>(remaining, 2)));
-        continue;
-      }
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, int(remaining)) > 0) ReadAvailable();
+      if (remaining <= 0) return WaitEnd::TimeUp;
+      // Once the program has closed its output, only its end is waited for, looked at often.
+      const WaitEnd end = eof_ ? WaitServingEvents(qMin<qint64>(remaining, kEndLookMs))
+                               : WaitServingEvents(remaining, fd_);
+      if (end == WaitEnd::Paused) return end;
+      if (end == WaitEnd::Readable) ReadAvailable();
     }
   }
 
-  // Kills the program (with its process group) unless it has ended, keeps what it wrote,
+  // Ends the program with everything it started unless it has ended, keeps what it wrote,
   // and closes the pipe.
   void Stop() {
     if (!ended_) {
-      kill(-pid_, SIGKILL);
-      kill(pid_, SIGKILL);
+      EndProcessTree(pid_);
       // SIGKILL ends a process at once unless it is stuck in the kernel; such a one is left
       // to the later reaping instead of blocking here.
       for (int i = 0; i < 100 && !ended_; ++i) {
@@ -285,13 +289,25 @@ class ConsoleChild {
     }
   }
 
+  bool ended() const { return ended_; }
+  // The exit status (128 + n when signal n ended it).
+  int exitCode() const { return exitCode_; }
+  // True when the program wrote more than is kept (kMaxCommandOutputBytes, or less when
+  // memory ran out).
+  bool cut() const { return cut_; }
   const QByteArray& bytes() const { return bytes_; }
 
  private:
   void CheckEnded() {
     if (ended_) return;
-    const pid_t r = waitpid(pid_, nullptr, WNOHANG);
-    if (r == pid_ || (r < 0 && errno != EINTR)) ended_ = true;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      ended_ = true;
+      exitCode_ = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    } else if (r < 0 && errno != EINTR) {
+      ended_ = true;
+    }
   }
 
   void ReadAvailable() {
@@ -300,8 +316,7 @@ class ConsoleChild {
     for (int i = 0; i < kReadsPerLook; ++i) {
       const ssize_t n = read(fd_, buffer, sizeof buffer);
       if (n > 0) {
-        const qsizetype room = kMaxCommandOutputBytes - bytes_.size();
-        if (room > 0) bytes_.append(buffer, qMin<qsizetype>(room, n));
+        Keep(buffer, n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -310,17 +325,43 @@ class ConsoleChild {
     }
   }
 
+  void Keep(const char* data, qsizetype n) {
+    const qsizetype room = cut_ ? 0 : kMaxCommandOutputBytes - bytes_.size();
+    if (n > room) cut_ = true;
+    try {
+      bytes_.append(data, qMin(room, n));
+    } catch (const std::bad_alloc&) {
+      cut_ = true;
+    }
+  }
+
   pid_t pid_;
   int fd_;
   bool ended_ = false;
   bool eof_ = false;
+  bool cut_ = false;
+  int exitCode_ = 0;
   QByteArray bytes_;
 };
 
-// Lets the host handle its events; true when the user asks to pause.
-bool ServiceHost() {
-  Host().ProcessEvents();
-  return Host().PauseRequested();
+// The error of output too long to keep.
+QString OutputTooLongText() {
+  return Bilingual(u"The command wrote more than %1 bytes of output, more than can be kept. "
+                   u"Send its output into a file (command > file) and read the file instead."_s,
+                   u"Команда вывела больше %1 байт, больше, чем можно сохранить. Направьте её "
+                   u"вывод в файл (команда > файл) и читайте этот файл."_s)
+      .arg(kMaxCommandOutputBytes);
+}
+
+// Characters that only the shell gives a meaning to: pipes and lists, redirections, groups,
+// variables and command substitution, quotes and escapes, globs, home folders and comments.
+bool HasShellSyntax(const QString& command) {
+  static const QString kShellCharacters = u"|&;<>()$`\\\"'*?[~#\n"_s;
+  if (std::any_of(command.begin(), command.end(), [](QChar c) { return kShellCharacters.contains(c); }))
+    return true;
+  // A variable set for the program: NAME=value program.
+  static const QRegularExpression assignment(u"^\\s*[A-Za-z_][A-Za-z0-9_]*="_s);
+  return assignment.match(command).hasMatch();
 }
 
 // Length of the valid UTF-8 sequence at p (shortest form, no surrogates, at most U+10FFFF),
@@ -389,6 +430,10 @@ QString DecodeConsoleOutput(const QByteArray& bytes) {
 
 bool IsShellBuiltIn(const QString& command) { return IsBuiltInWords(ProgramWords(command)); }
 
+bool RunsThroughShell(const QString& command) {
+  return HasShellSyntax(command) || IsShellBuiltIn(command);
+}
+
 quint64 FindWindowByClassAndPosition(const QString& className, int left, int top) {
   if (!XDisplayOrNull()) return 0;
   for (XWindow window : TopLevelWindows()) {
@@ -409,31 +454,32 @@ void ResetCommandState() {
 quint64 LastFoundWindow() { return g_lastFoundWindow; }
 qint64 LastProcessId() { return g_lastProcess; }
 
-void ExecCommand(const QString& command, int showWindow, bool console, QString& output, int top,
-                 int left, int timeoutMs, const QString& className) {
+int ExecCommand(const QString& command, int showWindow, bool console, QString& output, int top,
+                int left, int timeoutMs, const QString& className) {
   Q_UNUSED(showWindow);
   output.clear();
   ReapDetached();
   const QStringList words = ProgramWords(command);
   if (IsCommandFileWords(words)) {
     StartCommandFile(command);
-    return;
+    return kCommandNotWaitedFor;
   }
   const bool builtIn = IsBuiltInWords(words);
-  const QStringList argv =
-      builtIn ? QStringList{u"/bin/sh"_s, u"-c"_s, command} : QProcess::splitCommand(command);
+  const QStringList argv = builtIn || HasShellSyntax(command)
+                               ? QStringList{u"/bin/sh"_s, u"-c"_s, command}
+                               : QProcess::splitCommand(command);
 
   int pipeFds[2] = {-1, -1};
   if (console && pipe2(pipeFds, O_CLOEXEC) != 0) {
     RaiseScriptError(u"CreatePipe Error"_s);
-    return;
+    return kCommandNotWaitedFor;
   }
   const Spawned started = Spawn(argv, console ? pipeFds[1] : -1);
   if (console) close(pipeFds[1]);
   if (started.pid < 0) {
     if (console) close(pipeFds[0]);
     RaiseScriptError(MessageText(msg::kCannotExecute, {started.error}));
-    return;
+    return kCommandNotWaitedFor;
   }
   g_lastProcess = started.pid;
   if (!console) g_detached.push_back(started.pid);
@@ -441,33 +487,33 @@ void ExecCommand(const QString& command, int showWindow, bool console, QString& 
   QElapsedTimer clock;
   clock.start();
   const qint64 limit = timeoutMs > 0 ? timeoutMs : 0;
-  bool stopped = false;  // by Pause or by the time limit
+  bool paused = false;
   std::optional<ConsoleChild> child;
   if (console) child.emplace(started.pid, pipeFds[0]);
 
   if (!builtIn) {
     // The wait before the window search; a console program's output is gathered meanwhile.
-    bool running = true;
-    while (!stopped && clock.elapsed() < limit) {
-      const int slice = int(qMin<qint64>(kRoundMs, limit - clock.elapsed()));
-      if (child && running) running = child->Collect(slice);
-      else poll(nullptr, 0, slice);
-      if (!running && className.isEmpty()) break;  // nothing left to wait for
-      stopped = ServiceHost();
+    for (qint64 left = limit; !paused && left > 0; left = limit - clock.elapsed()) {
+      if (child && !child->ended()) paused = child->Collect(left) == WaitEnd::Paused;
+      else paused = WaitServingEvents(left) == WaitEnd::Paused;
+      if (child && child->ended() && className.isEmpty()) break;  // nothing left to wait for
     }
     if (!className.isEmpty()) {
       g_lastFoundWindow = FindWindowByClassAndPosition(className, left, top);
       output = QString::number(g_lastFoundWindow);
     }
   }
-  if (!child) return;
+  if (!child) return kCommandNotWaitedFor;
 
-  while (!stopped) {
-    int slice = kRoundMs;
-    if (limit > 0) slice = int(qMin<qint64>(slice, limit - clock.elapsed()));
-    if (slice <= 0 || !child->Collect(slice)) break;
-    stopped = ServiceHost();
+  while (!paused && !child->ended()) {
+    const qint64 round = limit > 0 ? qMin<qint64>(kRoundMs, limit - clock.elapsed()) : kRoundMs;
+    if (round <= 0) break;
+    paused = child->Collect(round) == WaitEnd::Paused;
   }
+  const bool finished = child->ended();
   child->Stop();
-  output += DecodeConsoleOutput(child->bytes());
+  const int outcome = finished ? child->exitCode() : paused ? kCommandPaused : kCommandTimedOut;
+  if (child->cut()) RaiseScriptError(OutputTooLongText());
+  else output += DecodeConsoleOutput(child->bytes());
+  return outcome;
 }

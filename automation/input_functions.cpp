@@ -1,8 +1,6 @@
 // Key combinations, the mouse and the clipboard.
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +11,7 @@
 #include "engine/engine_state.h"
 #include "engine/message_numbers.h"
 #include "engine/run_host.h"
+#include "unit_support/event_waits.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,12 +115,7 @@ void SetClipboardText(GeneralCall& call) {
   clipboard->setText(call.text(0));
   // Programs that watch the clipboard ask for the new text at once, and wait for it: answer
   // them for a moment before the script goes on to talk to them.
-  QElapsedTimer serving;
-  serving.start();
-  while (serving.elapsed() < kClipboardServeMs) {
-    Host().ProcessEvents();
-    QThread::msleep(10);
-  }
+  ServeEventsFor(kClipboardServeMs);
 }
 
 constexpr UnitFunctionEntry kInputFunctions[] = {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +38,36 @@ QString ExecutableName(qint64 id) {
   const QByteArray first = commandLine.left(commandLine.indexOf('\0'));
   if (!first.isEmpty()) return QFileInfo(QString::fromLocal8Bit(first)).fileName();
   return QString::fromLocal8Bit(ReadProcFile(id, "comm").trimmed());
+}
+
+// The parent identifier of /proc/<id>/stat (the second field after the command); 0 when gone.
+qint64 ParentId(qint64 id) {
+  const QByteArray stat = ReadProcFile(id, "stat");
+  const qsizetype close = stat.lastIndexOf(')');
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Every process below `root` in the parent tree, found from one walk of /proc.
+std::vector<qint64> DescendantsOf(qint64 root) {
+  QMultiHash<qint64, qint64> children;
+  for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool number = false;
+    const qint64 id = entry.toLongLong(&number);
+    if (number) children.insert(ParentId(id), id);
+  }
+  std::vector<qint64> found;
+  std::vector<qint64> pending{root};
+  while (!pending.empty()) {
+    const qint64 parent = pending.back();
+    pending.pop_back();
+    for (qint64 child : children.values(parent)) {
+      found.push_back(child);
+      pending.push_back(child);
+    }
+  }
+  return found;
 }
 
 bool ReapIfChild(pid_t pid) {
@@ -73,4 +104,21 @@ bool TerminateProcess(qint64 id) {
   if (kill(pid_t(id), SIGKILL) != 0) return false;
   ReapIfChild(pid_t(id));
   return true;
+}
+
+void EndProcessTree(qint64 id) {
+  if (id <= 0 || id > INT_MAX) return;
+  const pid_t root = pid_t(id);
+  kill(-root, SIGSTOP);
+  kill(root, SIGSTOP);
+  // Two walks: a process may have started another just before it was stopped.
+  std::vector<qint64> tree;
+  for (int walk = 0; walk < 2; ++walk)
+    for (qint64 descendant : DescendantsOf(id)) {
+      kill(pid_t(descendant), SIGSTOP);
+      tree.push_back(descendant);
+    }
+  kill(-root, SIGKILL);
+  kill(root, SIGKILL);
+  for (qint64 descendant : tree) kill(pid_t(descendant), SIGKILL);
 }

@@ -1,8 +1,9 @@
 #include "automation/x11_windows.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <algorithm>
+
+#include "unit_support/event_waits.h"
 
 // Xlib last: its macros (Status, Bool, None, ...) clash with Qt's names.
 #include <X11/Xatom.h>
@@ -202,7 +203,7 @@ bool ActivateWindow(XWindow window) {
   // would go to the window that had it.
   QElapsedTimer waited;
   waited.start();
-  while (FocusedTopLevel() != window && waited.elapsed() < 1000) QThread::msleep(10);
+  while (FocusedTopLevel() != window && waited.elapsed() < 1000) ServeEventsFor(10);
   return !TakeXError();
 }
 

@@ -1,9 +1,22 @@
 // General functions that run commands.
 #include "automation/exec_command.h"
+#include "engine/engine_state.h"
 #include "engine/message_numbers.h"
+#include "engine/run_control.h"
+#include "engine/run_host.h"
 #include "functions/general_unit.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
+
+// How the last command ended goes into CommandExitCode (_CommandExitCode inside a script
+// function, where it is local), as a move of the mouse leaves its cursor in MouseCursor.
+void StoreCommandExitCode(int outcome) {
+  const QString name = Engine().FunctionLevel >= 1 ? u"_CommandExitCode"_s : u"CommandExitCode"_s;
+  SetVariable(name, QString::number(outcome), wkFloat);
+  Host().RefreshViews();
+}
 
 // OS_ExecCommand(Command[, ShowWindow, ConsoleApplication, ClassName, Timeout, WLeft, WTop]):
 // the command's console output, or the found window's handle as text.
@@ -20,9 +33,13 @@ void OsExecCommand(GeneralCall& call) {
   }
   const QString className = call.has(3) ? call.text(3) : QString();
   QString output;
-  ExecCommand(call.text(0), int(numbers[1]), numbers[2] == 1, output, int(numbers[6]),
-              int(numbers[5]), int(numbers[4]), className);
-  if (!call.failed()) call.setText(output);
+  const int outcome = ExecCommand(call.text(0), int(numbers[1]), numbers[2] == 1, output,
+                                  int(numbers[6]), int(numbers[5]), int(numbers[4]), className);
+  if (call.failed()) return;
+  StoreCommandExitCode(outcome);
+  call.setText(output);
+  // The Pause key ended the wait: the run pauses after this line, as after Sleep.
+  if (outcome == kCommandPaused) A_PauseExecute();
 }
 
 constexpr UnitFunctionEntry kCommandFunctions[] = {

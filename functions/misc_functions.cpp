@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +19,7 @@
 #include "functions/general_unit.h"
 #include "functions/script_host.h"
 #include "functions/sound_player.h"
+#include "unit_support/event_waits.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -33,8 +33,9 @@ void MarkCurrentLine() {
 
 // ---- Sleep ------------------------------------------------------------------------------------
 
-// Sleep([Seconds]): waits in equal chunks of at most one second; between chunks it shows the
-// run time and looks at the Pause key, which ends the wait and pauses the run.
+// Sleep([Seconds]): waits in equal chunks of at most one second, answering other programs
+// (a paste of the clipboard this program owns) the moment they ask; between chunks it shows
+// the run time and looks at the Pause key, which ends the wait and pauses the run.
 void Sleep(GeneralCall& c) {
   const double rounded = c.has(0) ? RoundHalfEven(c.number(0) * 1000) : 0;
   const qint64 ms = rounded >= 9.2e18 ? INT64_MAX : rounded > 0 ? qint64(rounded) : 0;
@@ -44,7 +45,7 @@ void Sleep(GeneralCall& c) {
   const qint64 chunk = ms / parts;
   bool paused = false;
   for (qint64 k = 0; k < parts; ++k) {
-    QThread::msleep(quint64(chunk));
+    ServeEventsFor(chunk);
     Host().SetStatusText(5, StatusPanelText(5));
     Host().ProcessEvents();
     if (Host().PauseRequested()) {

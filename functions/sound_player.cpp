@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
+#include "unit_support/event_waits.h"
 #include "unit_support/lazy_library.h"
 
 namespace sound_player {
@@ -135,12 +135,12 @@ void WaitAndClose() {
   timer.start();
   if (p.lengthMs >= 0) {
     for (qint64 left = p.lengthMs; left > 0; left = p.lengthMs - timer.elapsed())
-      QThread::msleep(quint64(std::min<qint64>(left, 50)));
+      ServeEventsFor(std::min<qint64>(left, 50));
   } else {
     double position = Mixer()->Mix_GetMusicPosition(p.music);
     qint64 lastProgress = 0;
     while (Mixer()->Mix_PlayingMusic() && timer.elapsed() - lastProgress < 2000) {
-      QThread::msleep(20);
+      ServeEventsFor(20);
       const double now = Mixer()->Mix_GetMusicPosition(p.music);
       if (now != position) {
         position = now;

@@ -13,6 +13,7 @@ PACKAGES=(
   libatspi2.0-dev at-spi2-core dbus-x11 dbus-daemon openbox x11-utils xterm mousepad
   qt6-serialport-dev libcurl4-openssl-dev
   xvfb xauth
+  mousepad xclip xfce4-clipman   # the clipboard read and pasted by other programs, a clipboard manager
   fonts-dejavu-core
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
   postgresql unixodbc libsqliteodbc

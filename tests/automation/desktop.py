@@ -1,6 +1,7 @@
 """A private desktop for the automation tests: Xvfb on a free display (-displayfd), openbox as
 the window manager, a private D-Bus session (the test re-runs itself under dbus-run-session),
 the probe application, and scripts run through tressaly's console mode on that display."""
+import atexit
 import os
 import queue
 import shutil
@@ -14,10 +15,14 @@ from checks import Checks  # noqa: E402  (shared with the other script-driven te
 
 
 def in_private_bus():
-    """Re-runs the calling test under its own D-Bus session bus (once)."""
+    """Re-runs the calling test under its own D-Bus session bus (once), with a runtime folder of
+    its own: the accessibility bus puts its socket there, and two tests sharing one (the
+    fallback ~/.cache) would take each other's."""
     if os.environ.get("TRESSALY_TEST_BUS") != "1":
-        env = dict(os.environ, TRESSALY_TEST_BUS="1")
+        runtime = tempfile.mkdtemp(prefix="tressaly-runtime-")
+        env = dict(os.environ, TRESSALY_TEST_BUS="1", XDG_RUNTIME_DIR=runtime)
         os.execvpe("dbus-run-session", ["dbus-run-session", "--", sys.executable] + sys.argv, env)
+    atexit.register(shutil.rmtree, os.environ["XDG_RUNTIME_DIR"], True)
 
 
 class Desktop:

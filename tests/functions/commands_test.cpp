@@ -1,8 +1,10 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -33,10 +35,56 @@ TEST_F(CommandTest, ShellBuiltInsRunThroughTheShell) {
   EXPECT_EQ(Eval(u"OS_ExecCommand('  echo  spaced   words ')"_s), u"spaced words\n"_s);
 }
 
-TEST_F(CommandTest, OtherProgramsStartDirectlyWithoutShellSyntax) {
-  EXPECT_EQ(Eval(u"OS_ExecCommand('/bin/echo $HOME   &&  b')"_s), u"$HOME && b\n"_s);
+TEST_F(CommandTest, ShellSyntaxRunsThroughTheShell) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.log"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString folder = dir.path();
+  EXPECT_EQ(Eval(u"OS_ExecCommand('ls "_s + folder + u"/*.txt | wc -l')"_s), u"3\n"_s);
+  EXPECT_EQ(Eval(u"OS_ExecCommand('/bin/echo written > "_s + folder + u"/out; cat "_s + folder +
+                 u"/out')"_s),
+            u"written\n"_s);
+  EXPECT_EQ(Eval(u"OS_ExecCommand('test -d "_s + folder + u" && /bin/echo yes || /bin/echo no')"_s),
+            u"yes\n"_s);
+  EXPECT_EQ(Eval(u"OS_ExecCommand('/bin/echo $HOME')"_s), qEnvironmentVariable("HOME") + u"\n"_s);
+  EXPECT_EQ(Eval(u"OS_ExecCommand('PROBE=set env | grep ^PROBE=')"_s), u"PROBE=set\n"_s);
   EXPECT_EQ(Eval(u"OS_ExecCommand('printf \"%s|%s\" \"a b\" c')"_s), u"a b|c"_s);
   EXPECT_EQ(Eval(u"OS_ExecCommand('\"/bin/echo\" quoted program')"_s), u"quoted program\n"_s);
+  EXPECT_TRUE(RunsThroughShell(u"sort < in"_s));
+  EXPECT_TRUE(RunsThroughShell(u"LANG=C date"_s));
+  EXPECT_FALSE(RunsThroughShell(u"/usr/bin/env A-B=1"_s));
+  EXPECT_FALSE(RunsThroughShell(u"sleep 1"_s));
+}
+
+TEST_F(CommandTest, PlainCommandsStartTheProgramItself) {
+  EXPECT_EQ(Eval(u"OS_ExecCommand('sleep 5', 1, 0)"_s), u""_s);
+  const qint64 pid = LastProcessId();
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(QFileInfo(u"/proc/%1/exe"_s.arg(pid)).symLinkTarget(),
+            QFileInfo(u"/bin/sleep"_s).canonicalFilePath());
+  kill(pid_t(pid), SIGKILL);
+}
+
+TEST_F(CommandTest, ExitCodeOfEachCommand) {
+  const auto exitCode = [&](const QString& command) {
+    Run({u"x = OS_ExecCommand('"_s + command + u"')"_s});
+    return Value(u"CommandExitCode"_s);
+  };
+  EXPECT_EQ(exitCode(u"/bin/true"_s), u"0"_s);
+  EXPECT_EQ(exitCode(u"ls /tressaly-no-such-dir"_s), u"2"_s);
+  EXPECT_EQ(exitCode(u"exit 7"_s), u"7"_s);
+  EXPECT_EQ(exitCode(u"/bin/kill -9 $$"_s), u"137"_s);
+  Run({u"x = OS_ExecCommand('sleep 5', 1, 0)"_s});
+  EXPECT_EQ(Value(u"CommandExitCode"_s), QString::number(kCommandNotWaitedFor));
+  kill(pid_t(LastProcessId()), SIGKILL);
+  // Inside a script function the variable is local, as for MouseCursor.
+  EXPECT_EQ(Run({u"r = ExitOf('3')"_s, u"function ExitOf(_n)"_s,
+                 u"  _x = OS_ExecCommand('exit ' + _n)"_s, u"  return _CommandExitCode"_s}),
+            u""_s);
+  EXPECT_EQ(Value(u"r"_s), u"3"_s);
 }
 
 TEST_F(CommandTest, ErrorOutputAndExitCodesDoNotFailTheCall) {
@@ -65,22 +113,49 @@ TEST_F(CommandTest, NegativeNumbersAreRejected) {
             ErrorAt(0, 118, {u"OS_ExecCommand"_s, u"-5"_s}));
 }
 
-TEST_F(CommandTest, TimeoutKillsTheProgramAndKeepsItsEarlyOutput) {
+// True once the process is gone (or only a zombie its new parent has yet to reap).
+bool EndsSoon(qint64 pid) {
+  for (int i = 0; i < 200; ++i) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0 || text.mid(close + 2, 1) == "Z") return true;
+    QThread::msleep(10);
+  }
+  return false;
+}
+
+TEST_F(CommandTest, TimeoutEndsTheCommandWithWhatItStartedAndSaysSo) {
   EXPECT_LT(Timed(u"x = OS_ExecCommand('sleep 5', 1, 1, '', 150)"_s), 2000);
   EXPECT_TRUE(host.errors.isEmpty());
   EXPECT_EQ(Value(u"x"_s), u""_s);
-  // Through the shell: its child dies with it, so the pipe closes.
-  EXPECT_LT(Timed(u"x = OS_ExecCommand('echo early; sleep 5; echo late', 1, 1, '', 200)"_s), 2000);
-  EXPECT_EQ(Value(u"x"_s), u"early\n"_s);
+  EXPECT_EQ(Value(u"CommandExitCode"_s), QString::number(kCommandTimedOut));
+  // Through the shell: the early output is kept, and the programs it started end with it,
+  // also one in a session of its own.
+  EXPECT_LT(Timed(u"x = OS_ExecCommand('sleep 300 & setsid sleep 301 & echo $!; echo early; "
+                  u"wait; echo late', 1, 1, '', 500)"_s),
+            2000);
+  const QStringList lines = Value(u"x"_s).split(u'\n');
+  ASSERT_EQ(lines.size(), 3) << Value(u"x"_s).toStdString();
+  EXPECT_EQ(lines[1], u"early"_s);
+  EXPECT_EQ(Value(u"CommandExitCode"_s), QString::number(kCommandTimedOut));
+  EXPECT_TRUE(EndsSoon(lines[0].toLongLong()));
   // A timeout longer than the program's run does not delay it.
   EXPECT_LT(Timed(u"x = OS_ExecCommand('/bin/echo quick', 1, 1, '', 4000)"_s), 2000);
   EXPECT_EQ(Value(u"x"_s), u"quick\n"_s);
+  EXPECT_EQ(Value(u"CommandExitCode"_s), u"0"_s);
 }
 
 TEST_F(CommandTest, PauseEndsAWaitWithoutLimit) {
   host.pauseAfterSteps = 1;
-  EXPECT_LT(Timed(u"x = OS_ExecCommand('sleep 5')"_s), 2000);
+  QElapsedTimer clock;
+  clock.start();
+  Run({u"x = OS_ExecCommand('sleep 5')"_s, u"y = 1"_s});
+  EXPECT_LT(clock.elapsed(), 2000);
   EXPECT_TRUE(host.errors.isEmpty());
+  EXPECT_EQ(Value(u"CommandExitCode"_s), QString::number(kCommandPaused));
+  EXPECT_EQ(Value(u"y"_s), u""_s);  // the run paused after the line
 }
 
 TEST_F(CommandTest, OutputThatIsNotUtf8UsesTheAnsiCodePage) {
@@ -100,11 +175,20 @@ TEST_F(CommandTest, DecodingKeepsEveryByte) {
   EXPECT_EQ(DecodeConsoleOutput(QByteArray("a\0b", 3)).size(), 3);
 }
 
-TEST_F(CommandTest, HugeOutputIsCut) {
+TEST_F(CommandTest, OutputBeyondTheLimitIsReported) {
   QString output;
-  ExecCommand(u"head -c 17000000 /dev/zero"_s, 1, true, output, 9999, 9999, 0, QString());
+  const auto command = [](qsizetype bytes) { return u"head -c %1 /dev/zero"_s.arg(bytes); };
+  EXPECT_EQ(ExecCommand(command(kMaxCommandOutputBytes), 1, true, output, 9999, 9999, 0, {}), 0);
   EXPECT_TRUE(Engine().ErrorText.isEmpty());
   EXPECT_EQ(output.size(), kMaxCommandOutputBytes);
+  // One byte more: the command runs to its end and the call fails, saying why.
+  EXPECT_EQ(Run({u"x = OS_ExecCommand('"_s + command(kMaxCommandOutputBytes + 1) +
+                 u" && touch "_s + QDir::tempPath() + u"/tressaly-ran-%1')"_s.arg(getpid())}),
+            u"The command wrote more than 16777216 bytes of output, more than can be kept. Send "
+            u"its output into a file (command > file) and read the file instead.\r\r"_s +
+                MessageText(2, {0}));
+  QFile mark(QDir::tempPath() + u"/tressaly-ran-%1"_s.arg(getpid()));
+  EXPECT_TRUE(mark.remove());
 }
 
 TEST_F(CommandTest, ProgramsNotWaitedForReturnAtOnce) {
