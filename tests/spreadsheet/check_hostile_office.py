@@ -69,20 +69,21 @@ def alive(pid):
 
 
 def probe_user():
-    """The test's second user, created when missing; None (with a notice) where that cannot be."""
+    """The test's second user and whether the test made it; None (with a notice) where there
+    cannot be one."""
     try:
-        return pwd.getpwnam(PROBE_USER)
+        return pwd.getpwnam(PROBE_USER), False
     except KeyError:
         pass
     if os.geteuid() != 0:
         print("notice: not root, the cases with a second user are skipped")
-        return None
+        return None, False
     done = subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", PROBE_USER],
                           capture_output=True)
     if done.returncode != 0:
         print(f"notice: useradd failed ({done.stderr.decode().strip()}), the cases with a second user are skipped")
-        return None
-    return pwd.getpwnam(PROBE_USER)
+        return None, False
+    return pwd.getpwnam(PROBE_USER), True
 
 
 def as_user(user):
@@ -281,7 +282,7 @@ def killed_office(program, folder):
 
 def main():
     program = os.path.abspath(sys.argv[1])
-    user = probe_user()
+    user, made = probe_user()
     cases = [(squatted_pipe, (user,)), (two_program_folders, (user,)), (stopped_office, ()), (killed_office, ())]
     for case, extra in cases:
         with tempfile.TemporaryDirectory(prefix=f"tressaly-{case.__name__}-") as folder:
@@ -289,6 +290,8 @@ def main():
                 case(program, folder, *extra)
             except Exception as e:  # a case that breaks down is a failure too
                 FAILURES.append(f"{case.__name__}: {type(e).__name__}: {e}")
+    if made:
+        subprocess.run(["userdel", PROBE_USER], capture_output=True)
     print("\n".join(FAILURES))
     return 1 if FAILURES else 0
 
