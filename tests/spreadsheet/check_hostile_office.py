@@ -226,6 +226,13 @@ def loop_script(try_cells=False):
     return lines
 
 
+def remove_socket(pipe):
+    """A killed office leaves its socket file behind."""
+    path = f"/tmp/OSL_PIPE_{os.getuid()}_{pipe}"
+    if os.path.exists(path):
+        os.unlink(path)
+
+
 def signal_office(pipe, sig):
     pids = offices(pipe)
     for pid in pids:
@@ -235,9 +242,9 @@ def signal_office(pipe, sig):
 
 def stopped_office(program, folder):
     """SIGSTOP during the loop: the call gives up after CallTimeout; Ctrl+C ends the run."""
-    for case, ini in (("time limit", "[Spreadsheet]\nCallTimeout=3\n"), ("Ctrl+C", None)):
-        pipe = f"tressaly_test_stop_{os.getpid()}_{len(case)}"
-        run = Run(program, folder, os.path.join(folder, f"stop{len(case)}"), loop_script(), pipe=pipe, ini=ini)
+    for number, (case, ini) in enumerate((("time limit", "[Spreadsheet]\nCallTimeout=3\n"), ("Ctrl+C", None))):
+        pipe = f"tressaly_test_stop_{os.getpid()}_{number}"
+        run = Run(program, folder, os.path.join(folder, f"stop{number}"), loop_script(), pipe=pipe, ini=ini)
         stopped = []
         try:
             if not check(run.reached_marker(), f"{case}: the loop did not start"):
@@ -259,6 +266,7 @@ def stopped_office(program, folder):
             for pid in stopped:
                 if alive(pid):
                     os.kill(pid, signal.SIGKILL)
+            remove_socket(pipe)
 
 
 def killed_office(program, folder):
@@ -272,6 +280,7 @@ def killed_office(program, folder):
         time.sleep(0.5)
         signal_office(pipe, signal.SIGKILL)
         code, out, err = run.finish(seconds=60)
+        remove_socket(pipe)
         lost = "LibreOffice Calc is no longer running"
         if try_cells:
             check(code == 0 and err == "" and f"caught\t●{lost}" in out,
