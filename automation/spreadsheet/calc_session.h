@@ -41,10 +41,12 @@ class CalcSession {
   // An application is attached (the automation reference is set).
   bool attached() const;
   // Starts an application on the program's pipe (or reuses the one listening there) and
-  // connects to it, retrying while it starts. Every call into the application is watched: it
-  // gives up after the time limit of the settings file, or on Pause (see CallWatch).
+  // connects to it, retrying while it starts; when another user holds the pipe's socket, the
+  // office starts on a pipe of this process instead. Every call into the application is
+  // watched: it gives up after the time limit of the settings file, or on Pause (CallWatch).
   void Start();
-  // Attaches to the application listening on the program's pipe; false when none does.
+  // Attaches to the application listening on the program's pipe; false when none does, or when
+  // the socket there is not the user's own (see OpenCalcSocket).
   bool AttachRunning();
   // Ends the application: asks it to terminate, then ends its process when it is still there
   // and the program started it. The session stays attached to the dead application unless
