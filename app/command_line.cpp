@@ -16,7 +16,7 @@ struct OptionRule {
 constexpr OptionRule kOptions[] = {
     {u"--console", false, false}, {u"--dump", false, true},    {u"--lang", true, true},
     {u"--canvas", true, true},    {u"--picture", true, true},  {u"--help", false, false},
-    {u"--version", false, false},
+    {u"--version", false, false}, {u"--calc-pipe", false, false},
 };
 
 const OptionRule* FindOption(const QString& word) {
@@ -28,18 +28,20 @@ const OptionRule* FindOption(const QString& word) {
 }  // namespace
 
 StartChoice ChooseStart(const QStringList& args) {
-  bool help = false, version = false;
+  bool help = false, version = false, calcPipe = false;
   QString consoleOption;  // the first option that needs console mode
   for (int i = 0; i < args.size() && args[i].startsWith(u"--"_s); ++i) {
     const OptionRule* rule = FindOption(args[i]);
     if (!rule) return {StartKind::UsageError, u"unknown option "_s + args[i]};
     help = help || args[i] == u"--help"_s;
     version = version || args[i] == u"--version"_s;
+    calcPipe = calcPipe || args[i] == u"--calc-pipe"_s;
     if (rule->consoleOnly && consoleOption.isEmpty()) consoleOption = args[i];
     if (rule->takesValue) ++i;
   }
   if (help) return {StartKind::Help, {}};
   if (version) return {StartKind::Version, {}};
+  if (calcPipe) return {StartKind::CalcPipe, {}};
   if (args.contains(u"--console"_s)) return {StartKind::Console, {}};
   if (!consoleOption.isEmpty()) return {StartKind::UsageError, consoleOption + u" works only with --console"_s};
   return {StartKind::Window, {}};
@@ -48,7 +50,7 @@ StartChoice ChooseStart(const QStringList& args) {
 QString UsageText() {
   return uR"(usage: tressaly [SCRIPT [PARAM...]]
        tressaly --console [--dump] [--lang en|ru] [--canvas WxH] [--picture FILE.png] SCRIPT [PARAM...]
-       tressaly --help | --version
+       tressaly --help | --version | --calc-pipe
 
 Without --console the development window opens and loads SCRIPT (a bare name is looked up in
 the Scripts folder; without any parameter, AutoStart.txt). Every parameter reaches the script in
@@ -66,6 +68,9 @@ Dialogs read their answers from stdin, one line each; end of input means Cancel.
 Exit status: 0 clean end, 1 stopped by an error, 2 usage error or script not found,
 3 paused by a failure it reported (a failed file transfer and the like; the message on
 stderr), 130 interrupted by Ctrl+C.
+
+--calc-pipe prints the pipe name of this program folder's LibreOffice Calc: an office started
+with soffice --calc --accept="pipe,name=NAME;urp;" is the one the spreadsheet functions use.
 
 The program folder (scripts, pictures, settings) is $TRESSALY_HOME when set, the program's
 own folder when a Scripts folder stands beside it, else ~/.local/share/Tressaly.

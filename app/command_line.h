@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class StartKind { Window, Console, Help, Version, UsageError };
+enum class StartKind { Window, Console, Help, Version, CalcPipe, UsageError };
 
 struct StartChoice {
   StartKind kind = StartKind::Window;

@@ -8,6 +8,7 @@
 #include "app/console_mode.h"
 #include "app/unit_list.h"
 #include "automation/clipboard_keeping.h"
+#include "automation/spreadsheet/calc_pipe.h"
 #include "automation/x11_display.h"
 #include "engine/function_units.h"
 #include "ide/main_window.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
       return 0;
     case StartKind::Version:
       std::fputs(VersionText().toUtf8().constData(), stdout);
+      return 0;
+    case StartKind::CalcPipe:
+      std::printf("%s\n", CalcPipeName().toUtf8().constData());
       return 0;
     case StartKind::UsageError:
       return ReportUsageError(start.problem);

@@ -11,19 +11,16 @@
 #include <QUrl>
 #include <algorithm>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/program_folder.h"
+#include "ide/settings_file.h"
 #include "unit_support/child_log.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString& PipeName() {
-  static QString name = qEnvironmentVariableIsEmpty("TRESSALY_CALC_PIPE") ? u"tressaly_calc"_s
-                                                                          : qEnvironmentVariable("TRESSALY_CALC_PIPE");
-  return name;
-}
 
 // The folder of the office program (where soffice.bin and the front-end plug-ins live).
 QString OfficeProgramFolder() {
@@ -35,26 +32,43 @@ QString ProfileArgument(const QString& pipeName) {
   return u"-env:UserInstallation="_s + QUrl::fromLocalFile(CalcProfileFolder(pipeName)).toString();
 }
 
-// Process ids from a /proc snapshot whose command line holds every one of `words`.
-QList<qint64> ProcessesWithArguments(const QList<QByteArray>& words) {
+// Where the office the program started on the pipe is recorded: "<pid> <start time>".
+QString OfficeRecordPath(const QString& pipeName) { return CalcProfileFolder(pipeName) + u"/office_process"_s; }
+
+// A process from /proc/<pid>/stat: its parent and start time (in clock ticks since boot), and
+// the user it runs as. False when there is no such process, or only its zombie (an ended
+// process its parent has not collected).
+struct ProcessFacts {
+  qint64 parent = 0;
+  QByteArray startTime;
+  uint uid = 0;
+};
+bool ReadProcess(qint64 pid, ProcessFacts& facts) {
+  const QByteArray folder = "/proc/" + QByteArray::number(pid);
+  QFile stat(QString::fromLatin1(folder + "/stat"));
+  struct stat owner {};
+  if (!stat.open(QIODevice::ReadOnly) || ::stat(folder.constData(), &owner) != 0) return false;
+  const QByteArray text = stat.readAll();
+  // The command name in parentheses may hold blanks: the fields are counted after it.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X") return false;
+  facts.parent = fields[1].toLongLong();  // field 4 of the line
+  facts.startTime = fields[19];           // field 22
+  facts.uid = owner.st_uid;
+  return true;
+}
+
+QList<qint64> ProcessIds() {
   QList<qint64> ids;
-  const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-  for (const QString& entry : entries) {
+  for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool isNumber = false;
     const qint64 pid = entry.toLongLong(&isNumber);
-    if (!isNumber) continue;
-    QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
-    if (!cmdline.open(QIODevice::ReadOnly)) continue;
-    const QList<QByteArray> arguments = cmdline.readAll().split('\0');
-    if (std::all_of(words.begin(), words.end(), [&](const QByteArray& w) { return arguments.contains(w); })) ids << pid;
+    if (isNumber) ids << pid;
   }
   return ids;
 }
 
 }  // namespace
-
-QString CalcPipeName() { return PipeName(); }
-void SetCalcPipeName(const QString& name) { PipeName() = name; }
 
 QString CalcProgram() {
   static const QString program = [] {
@@ -86,6 +100,14 @@ bool CalcMustBeHeadless() {
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
   // The graphical front ends are plug-ins named libvclplug_<toolkit>; the no-GUI build has none.
   return QDir(OfficeProgramFolder()).entryList({u"libvclplug_*"_s}, QDir::Files).isEmpty();
+}
+
+int CalcCallLimitMs() {
+  constexpr int kDefaultSeconds = 60, kMostSeconds = 24 * 3600;
+  IniFile settings;
+  settings.Load(ProgramSettingsPath());
+  const int seconds = settings.GetInt(u"Spreadsheet", u"CallTimeout", kDefaultSeconds);
+  return (seconds < 0 ? kDefaultSeconds : std::min(seconds, kMostSeconds)) * 1000;
 }
 
 QString CalcAcceptArgument(const QString& pipeName) { return u"--accept=pipe,name="_s + pipeName + u";urp;"_s; }
@@ -128,24 +150,50 @@ bool StartCalcProcess(const QString& pipeName, bool headless, QString& error) {
   office.setProgram(CalcProgram());
   office.setArguments(arguments);
   LogChildOutput(office);
-  if (!office.startDetached()) {
+  qint64 pid = 0;
+  if (!office.startDetached(&pid)) {
     error = u"cannot start "_s + CalcProgram();
     return false;
   }
+  // soffice is a script that replaces itself with the launcher (oosplash), which runs
+  // soffice.bin as its child: the id stays the launcher's.
+  ProcessFacts facts;
+  QFile record(OfficeRecordPath(pipeName));
+  if (ReadProcess(pid, facts) && record.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    record.write(QByteArray::number(pid) + ' ' + facts.startTime + '\n');
   return true;
 }
 
 QList<qint64> ProcessesAcceptingPipe(const QString& pipeName) {
-  return ProcessesWithArguments({CalcAcceptArgument(pipeName).toUtf8()});
+  const QByteArray wanted = CalcAcceptArgument(pipeName).toUtf8();
+  QList<qint64> ids;
+  for (qint64 pid : ProcessIds()) {
+    QFile cmdline(u"/proc/"_s + QString::number(pid) + u"/cmdline"_s);
+    if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().split('\0').contains(wanted)) ids << pid;
+  }
+  return ids;
 }
 
-QList<qint64> OwnProcessesAcceptingPipe(const QString& pipeName) {
-  return ProcessesWithArguments({CalcAcceptArgument(pipeName).toUtf8(), ProfileArgument(pipeName).toUtf8()});
+QList<qint64> OwnOfficeProcesses(const QString& pipeName) {
+  QFile record(OfficeRecordPath(pipeName));
+  if (!record.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> words = record.readAll().trimmed().split(' ');
+  const qint64 launcher = words.value(0).toLongLong();
+  ProcessFacts facts;
+  // A recorded id that now belongs to another process (started later) or user is not ours.
+  if (launcher <= 0 || words.size() != 2 || !ReadProcess(launcher, facts) || facts.startTime != words[1] ||
+      facts.uid != ::getuid())
+    return {};
+  QList<qint64> ids{launcher};
+  for (qint64 pid : ProcessIds())
+    if (ReadProcess(pid, facts) && facts.parent == launcher && facts.uid == ::getuid()) ids << pid;
+  return ids;
 }
 
-void EndOwnProcessesAcceptingPipe(const QString& pipeName, int waitMs) {
-  for (qint64 pid : OwnProcessesAcceptingPipe(pipeName)) ::kill(pid_t(pid), SIGKILL);
+void EndOwnOffice(const QString& pipeName, int waitMs) {
+  for (qint64 pid : OwnOfficeProcesses(pipeName)) ::kill(pid_t(pid), SIGKILL);
   QElapsedTimer timer;
   timer.start();
-  while (!OwnProcessesAcceptingPipe(pipeName).isEmpty() && timer.elapsed() < waitMs) QThread::msleep(50);
+  while (!OwnOfficeProcesses(pipeName).isEmpty() && timer.elapsed() < waitMs) QThread::msleep(50);
+  if (OwnOfficeProcesses(pipeName).isEmpty()) QFile::remove(OfficeRecordPath(pipeName));
 }

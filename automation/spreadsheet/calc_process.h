@@ -1,16 +1,10 @@
 // The soffice process behind the spreadsheet functions: where LibreOffice is installed, how a
-// private instance is started (its own profile, a named pipe for UNO), and finding and ending
-// the process that listens on a pipe. Knows nothing of UNO.
+// private instance is started (its own profile, a named pipe for UNO), and knowing and ending
+// the processes the program started itself, by their ids. Knows nothing of UNO.
 #pragma once
 
 #include <QList>
 #include <QString>
-
-// The pipe name of the instance the program starts and Excel_Connect attaches to:
-// $TRESSALY_CALC_PIPE when set, else "tressaly_calc". Tests set their own so that parallel test
-// programs do not meet.
-QString CalcPipeName();
-void SetCalcPipeName(const QString& name);
 
 // The soffice program, empty when LibreOffice is not installed.
 QString CalcProgram();
@@ -19,6 +13,11 @@ QString CalcVersion();
 // True when soffice must run without windows: no display, or no graphical front end installed
 // (the no-GUI package).
 bool CalcMustBeHeadless();
+
+// How long one call into the office may take before the program gives up on it, in
+// milliseconds (0: no limit): key CallTimeout of section [Spreadsheet] in the settings file, in
+// seconds, 60 when missing or not a whole number from 0 on.
+int CalcCallLimitMs();
 
 // The --accept argument that makes soffice listen on the pipe.
 QString CalcAcceptArgument(const QString& pipeName);
@@ -31,15 +30,19 @@ bool SeedCalcProfile(const QString& profileFolder);
 QString CalcProfileFolder(const QString& pipeName);
 
 // Starts soffice detached with its private profile, listening on the pipe; what it writes goes
-// to its log in Temp. False with `error` set when it cannot be started.
+// to its log in Temp. The process is recorded beside the profile (its id and start time), so
+// that this program folder knows its own office in a later run too. False with `error` set
+// when it cannot be started.
 bool StartCalcProcess(const QString& pipeName, bool headless, QString& error);
 
-// Process ids whose command line holds the --accept argument of the pipe (the launcher and the
-// office process), from a /proc snapshot.
+// Process ids whose command line holds the --accept argument of the pipe, from a /proc
+// snapshot, whoever started them (for tests and diagnostics only: nothing is ended by this).
 QList<qint64> ProcessesAcceptingPipe(const QString& pipeName);
-// Of those, the ones the program started itself (they run on its private profile). An office
-// the user started is never ended by the program, whatever it holds.
-QList<qint64> OwnProcessesAcceptingPipe(const QString& pipeName);
-// Ends the program's own processes on the pipe (SIGKILL) and waits up to `waitMs` for them to
-// be gone.
-void EndOwnProcessesAcceptingPipe(const QString& pipeName, int waitMs = 3000);
+
+// The processes of the office the program started on the pipe: the recorded launcher when it
+// is still that process (same start time) and runs as the user, and its children (soffice.bin).
+// Empty when none runs.
+QList<qint64> OwnOfficeProcesses(const QString& pipeName);
+// Ends those processes (SIGKILL, each by its id) and waits up to `waitMs` for them to be gone.
+// No other process is ever ended, whatever its command line says.
+void EndOwnOffice(const QString& pipeName, int waitMs = 3000);

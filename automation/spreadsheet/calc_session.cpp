@@ -1,6 +1,7 @@
 // CalcSession over the UNO C++ bridge (headers generated at build time by cppumaker).
 #include "automation/spreadsheet/calc_session.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
-#include <com/sun/star/connection/Connector.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -24,6 +23,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -48,10 +48,15 @@
 #include <com/sun/star/util/XNumberFormatTypes.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <rtl/ref.hxx>
 
+#include "automation/spreadsheet/calc_call_watch.h"
+#include "automation/spreadsheet/calc_pipe.h"
 #include "automation/spreadsheet/calc_process.h"
-#include "engine/messages.h"
+#include "automation/spreadsheet/calc_socket_connection.h"
+#include "engine/local_texts.h"
 #include "engine/number_text.h"
+#include "engine/run_host.h"
 
 namespace uno = css::uno;
 using rtl::OUString;
@@ -68,25 +73,20 @@ constexpr int kProcessVisibleMs = 3000;  // by then a started soffice shows in /
 OUString ToOu(const QString& s) { return OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size()); }
 QString FromOu(const OUString& s) { return QString(reinterpret_cast<const QChar*>(s.getStr()), s.getLength()); }
 
-QString Bilingual(const char16_t* en, const char16_t* ru) {
-  return QString::fromUtf16(LanguageIndex() == 1 ? ru : en);
-}
-
-// Runs a UNO operation; its exceptions become CalcError with their own text.
-template <class Operation>
-auto Guarded(Operation operation) -> decltype(operation()) {
-  try {
-    return operation();
-  } catch (const uno::Exception& e) {
-    QString text = FromOu(e.Message).trimmed();
-    if (text.isEmpty())
-      text = Bilingual(u"LibreOffice Calc did not complete the operation (the connection may be lost).",
-                       u"LibreOffice Calc не выполнил операцию (возможно, связь с ним потеряна).");
-    throw CalcError{text};
-  } catch (const cppu::BootstrapException& e) {
-    throw CalcError{Bilingual(u"The UNO bridge to LibreOffice cannot start: ", u"Не запускается мост UNO к LibreOffice: ") +
-                    FromOu(e.getMessage())};
+// The connection is gone, or was cut by the call watch: what the run is told, which stops it.
+QString LostText(CallWatch::Outcome outcome, int limitMs) {
+  switch (outcome) {
+    case CallWatch::Outcome::TimedOut:
+      return Bilingual(u"LibreOffice Calc did not answer within %1 s; the connection to it was closed.",
+                       u"LibreOffice Calc не ответил за %1 с; связь с ним разорвана.")
+          .arg(limitMs / 1000.0);
+    case CallWatch::Outcome::Paused:
+      return Bilingual(u"The call to LibreOffice Calc was interrupted by the Pause key; the connection to it was closed.",
+                       u"Обращение к LibreOffice Calc прервано клавишей Pause; связь с ним разорвана.");
+    case CallWatch::Outcome::Answered: break;
   }
+  return Bilingual(u"LibreOffice Calc is no longer running: the connection to it was lost.",
+                   u"LibreOffice Calc больше не работает: связь с ним потеряна.");
 }
 
 [[noreturn]] void Fail(const char16_t* en, const char16_t* ru) { throw CalcError{Bilingual(en, ru)}; }
@@ -136,13 +136,18 @@ double DayFraction(const QTime& time) { return time.msecsSinceStartOfDay() / 864
 
 struct CalcSession::Link {
   Reference<uno::XComponentContext> local;
-  Reference<css::bridge::XBridge> bridge;  // to the attached application
+  rtl::Reference<SocketConnection> connection;  // to the attached application
+  Reference<css::bridge::XBridge> bridge;        // over the connection
   Reference<css::frame::XDesktop2> desktop;
   Reference<css::sheet::XSpreadsheetDocument> document;  // the active workbook
   Reference<css::sheet::XSpreadsheet> heldSheet;          // see SheetHold
   int holds = 0;
   bool attached = false;
   bool startedHeadless = false;
+  QString pipe;          // the attached application's pipe
+  qint64 officePid = 0;  // its listening process; kept after letting go, for Quit
+  int callLimitMs = 0;
+  CallWatch watch;
 
   Reference<uno::XComponentContext> LocalContext() {
     if (!local.is()) {
@@ -155,21 +160,69 @@ struct CalcSession::Link {
     return local;
   }
 
-  // Connects to the pipe; false when nothing listens there. The bridge is made here rather than
-  // by a URL resolver so that it can be disposed of while the program still runs (see Release).
-  bool Connect(const QString& pipe) {
-    Release();
-    Reference<css::connection::XConnection> connection;
+  // Runs a UNO operation under the call watch. Its exceptions become CalcError with their own
+  // text; a connection that broke, timed out or was cut by Pause lets go of the application
+  // (the program then holds none) and stops the run.
+  template <class Operation>
+  auto Call(Operation operation) -> decltype(operation()) {
+    watch.Arm(callLimitMs, [cut = connection] {
+      if (cut.is()) cut->Cut();
+    });
     try {
-      connection = css::connection::Connector::create(LocalContext())->connect(ToOu(u"pipe,name="_s + pipe));
-    } catch (const css::connection::NoConnectException&) {
-      return false;
+      struct Disarm {
+        CallWatch& watch;
+        ~Disarm() { watch.Disarm(); }
+      } disarm{watch};
+      return operation();
+    } catch (const css::lang::DisposedException&) {  // the bridge went down under the call
+      throw Lose(LostText(watch.Disarm(), callLimitMs));
+    } catch (const uno::Exception& e) {
+      const CallWatch::Outcome outcome = watch.Disarm();
+      if (outcome != CallWatch::Outcome::Answered || (connection.is() && connection->Broken()))
+        throw Lose(LostText(outcome, callLimitMs));
+      QString text = FromOu(e.Message).trimmed();
+      if (text.isEmpty())
+        text = Bilingual(u"LibreOffice Calc did not complete the operation.", u"LibreOffice Calc не выполнил операцию.");
+      throw CalcError{text};
+    } catch (const cppu::BootstrapException& e) {
+      throw CalcError{Bilingual(u"The UNO bridge to LibreOffice cannot start: ", u"Не запускается мост UNO к LibreOffice: ") +
+                      FromOu(e.getMessage())};
     }
-    bridge = css::bridge::BridgeFactory::create(LocalContext())->createBridge(OUString(), OUString("urp"), connection, {});
-    Reference<uno::XComponentContext> remote(bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
-    desktop = css::frame::Desktop::create(remote);
+  }
+
+  // The application is gone: the link goes and the program holds no application any more.
+  CalcError Lose(const QString& text) {
+    Release();
+    attached = false;
+    return CalcError{text, true};
+  }
+
+  // Connects to the application on the pipe, only when the user's own office listens there
+  // (see OpenCalcSocket). The bridge runs over a connection of the program's own, which the
+  // call watch can cut, and is disposed of while the program still runs (see Release).
+  CalcSocket::State Connect(const QString& pipeName) {
+    Release();
+    if (!IsValidCalcPipeName(pipeName))
+      throw CalcError{Bilingual(u"\"%1\" cannot name the pipe to LibreOffice Calc (TRESSALY_CALC_PIPE): use 1 to 64 "
+                                u"letters, digits, \"_\", \"-\" and \".\".",
+                                u"\"%1\" не годится как имя канала к LibreOffice Calc (TRESSALY_CALC_PIPE): допустимы "
+                                u"от 1 до 64 латинских букв, цифр, \"_\", \"-\" и \".\".")
+                          .arg(pipeName),
+                      true};
+    const CalcSocket socket = OpenCalcSocket(pipeName);
+    if (socket.state != CalcSocket::Connected) return socket.state;
+    pipe = pipeName;
+    officePid = socket.peerPid;
+    callLimitMs = CalcCallLimitMs();
+    connection = new SocketConnection(socket.fd, ToOu(u"pipe,name="_s + pipeName));
+    Call([&] {
+      bridge = css::bridge::BridgeFactory::create(LocalContext())
+                   ->createBridge(OUString(), OUString("urp"), Reference<css::connection::XConnection>(connection.get()), {});
+      Reference<uno::XComponentContext> remote(bridge->getInstance(OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
+      desktop = css::frame::Desktop::create(remote);
+    });
     attached = true;
-    return true;
+    return CalcSocket::Connected;
   }
 
   // Lets go of the application: the references into it, then the bridge, whose disposal waits
@@ -179,6 +232,7 @@ struct CalcSession::Link {
     heldSheet.clear();
     document.clear();
     desktop.clear();
+    if (connection.is()) connection->Cut();  // a bridge to a stopped office must not wait for it
     if (Reference<css::lang::XComponent> component{bridge, UNO_QUERY}; component.is()) {
       try {
         component->dispose();
@@ -187,6 +241,7 @@ struct CalcSession::Link {
       }
     }
     bridge.clear();
+    connection.clear();
   }
 
   Reference<css::frame::XDesktop2> Desktop() {
@@ -263,42 +318,59 @@ QString CalcSession::Unavailable() {
 bool CalcSession::attached() const { return link_->attached; }
 
 void CalcSession::Start() {
-  Guarded([&] {
-    const QString pipe = CalcPipeName();
-    if (link_->Connect(pipe)) return;
-    const bool headless = CalcMustBeHeadless();
-    QString error;
-    if (!StartCalcProcess(pipe, headless, error)) throw CalcError{error};
-    QElapsedTimer timer;
-    timer.start();
-    while (!link_->Connect(pipe)) {
-      if (timer.elapsed() > kProcessVisibleMs && ProcessesAcceptingPipe(pipe).isEmpty())
-        Fail(u"LibreOffice Calc ended right after its start.", u"LibreOffice Calc завершился сразу после запуска.");
-      if (timer.elapsed() > kConnectTimeoutMs) {
-        EndOwnProcessesAcceptingPipe(pipe);
-        Fail(u"LibreOffice Calc started but does not accept connections.",
-             u"LibreOffice Calc запущен, но не принимает соединения.");
-      }
-      QThread::msleep(100);
+  QString pipe = CalcPipeName();
+  switch (link_->Connect(pipe)) {
+    case CalcSocket::Connected: return;
+    case CalcSocket::OtherUsers:
+      // Another user holds the socket of the program's pipe: the program's own office listens
+      // on a pipe of this process instead, and everything after this finds it there.
+      pipe += u'_' + QString::number(QCoreApplication::applicationPid());
+      SetCalcPipeName(pipe);
+      if (link_->Connect(pipe) == CalcSocket::Connected) return;
+      break;
+    case CalcSocket::NotListening: break;
+  }
+  const bool headless = CalcMustBeHeadless();
+  QString error;
+  if (!StartCalcProcess(pipe, headless, error)) throw CalcError{error};
+  QElapsedTimer timer;
+  timer.start();
+  while (link_->Connect(pipe) != CalcSocket::Connected) {
+    if (Host().PauseRequested()) {
+      EndOwnOffice(pipe);
+      throw CalcError{LostText(CallWatch::Outcome::Paused, 0), true};
     }
-    link_->startedHeadless = headless;
-  });
+    if (timer.elapsed() > kProcessVisibleMs && OwnOfficeProcesses(pipe).isEmpty())
+      Fail(u"LibreOffice Calc ended right after its start.", u"LibreOffice Calc завершился сразу после запуска.");
+    if (timer.elapsed() > kConnectTimeoutMs) {
+      EndOwnOffice(pipe);
+      Fail(u"LibreOffice Calc started but does not accept connections.",
+           u"LibreOffice Calc запущен, но не принимает соединения.");
+    }
+    QThread::msleep(100);
+  }
+  link_->startedHeadless = headless;
 }
 
-bool CalcSession::AttachRunning() {
-  return Guarded([&] { return link_->Connect(CalcPipeName()); });
-}
+bool CalcSession::AttachRunning() { return link_->Connect(CalcPipeName()) == CalcSocket::Connected; }
 
 void CalcSession::Quit(bool detach) {
+  const bool own = runsOwnApplication();
+  const bool asked = link_->desktop.is();
   try {
-    if (link_->desktop.is()) link_->desktop->terminate();
-  } catch (const uno::Exception&) {
+    if (asked) link_->Call([&] { link_->desktop->terminate(); });
+  } catch (const CalcError&) {
     // The bridge breaks while the application goes away; the process is ended below anyway.
   }
   link_->Release();
   link_->attached = !detach;
   link_->startedHeadless = false;
-  EndRunningProcess();
+  if (!own) return;  // an office the user started is only ever asked
+  // Terminating takes a moment; what is left of the program's own office after it is ended.
+  QElapsedTimer timer;
+  timer.start();
+  while (asked && !OwnOfficeProcesses(link_->pipe).isEmpty() && timer.elapsed() < 3000) QThread::msleep(50);
+  EndOwnOffice(link_->pipe);
 }
 
 void CalcSession::Detach() {
@@ -307,22 +379,16 @@ void CalcSession::Detach() {
   link_->startedHeadless = false;
 }
 
-bool CalcSession::RunsOwnApplication() { return !OwnProcessesAcceptingPipe(CalcPipeName()).isEmpty(); }
-
-void CalcSession::EndRunningProcess() {
-  // Terminating takes a moment; what is left after it is ended, when the program started it.
-  QElapsedTimer timer;
-  timer.start();
-  while (!ProcessesAcceptingPipe(CalcPipeName()).isEmpty() && timer.elapsed() < 3000) QThread::msleep(50);
-  EndOwnProcessesAcceptingPipe(CalcPipeName());
+bool CalcSession::runsOwnApplication() const {
+  return link_->officePid > 0 && OwnOfficeProcesses(link_->pipe).contains(link_->officePid);
 }
 
 int CalcSession::documentCount() {
-  return Guarded([&] { return int(link_->Documents().size()); });
+  return link_->Call([&] { return int(link_->Documents().size()); });
 }
 
 void CalcSession::AddDocument(const QString& templatePath) {
-  Guarded([&] {
+  link_->Call([&] {
     Reference<css::frame::XComponentLoader> loader(link_->Desktop(), UNO_QUERY_THROW);
     const bool empty = templatePath.isEmpty();
     // A windowless office keeps its documents hidden: it has no screen to show them on.
@@ -340,14 +406,14 @@ void CalcSession::AddDocument(const QString& templatePath) {
 }
 
 QString CalcSession::activeDocumentPath() {
-  return Guarded([&] {
+  return link_->Call([&] {
     const QString url = FromOu(Reference<css::frame::XModel>(link_->Document(), UNO_QUERY_THROW)->getURL());
     return url.isEmpty() ? QString() : QUrl(url).toLocalFile();
   });
 }
 
 bool CalcSession::visible() {
-  return Guarded([&] {
+  return link_->Call([&] {
     if (CalcMustBeHeadless() || link_->Documents().isEmpty()) return false;
     auto window = link_->Window();
     return window.is() && window->isVisible();
@@ -355,7 +421,7 @@ bool CalcSession::visible() {
 }
 
 void CalcSession::setVisible(bool visible) {
-  Guarded([&] {
+  link_->Call([&] {
     // A windowless office cannot show a window (and fails when asked to).
     if (CalcMustBeHeadless() || link_->Documents().isEmpty()) return;
     if (auto window = link_->Window(); window.is()) window->setVisible(visible);
@@ -363,7 +429,7 @@ void CalcSession::setVisible(bool visible) {
 }
 
 void CalcSession::CloseActive(bool save, const QString& fileName) {
-  Guarded([&] {
+  link_->Call([&] {
     auto document = link_->Document();
     if (save) {
       const StoreFormat& format = FormatOf(fileName);
@@ -378,32 +444,32 @@ void CalcSession::CloseActive(bool save, const QString& fileName) {
 }
 
 int CalcSession::sheetCount() {
-  return Guarded([&] { return int(link_->Sheets()->getCount()); });
+  return link_->Call([&] { return int(link_->Sheets()->getCount()); });
 }
 
 QString CalcSession::sheetName(int number) {
-  return Guarded([&] {
+  return link_->Call([&] {
     Reference<css::container::XNamed> sheet(link_->Sheets()->getByIndex(number - 1), UNO_QUERY_THROW);
     return FromOu(sheet->getName());
   });
 }
 
 void CalcSession::SelectSheet(int number) {
-  Guarded([&] {
+  link_->Call([&] {
     Reference<css::sheet::XSpreadsheet> sheet(link_->Sheets()->getByIndex(number - 1), UNO_QUERY_THROW);
     link_->View()->setActiveSheet(sheet);
   });
 }
 
 void CalcSession::SelectSheet(const QString& name) {
-  Guarded([&] {
+  link_->Call([&] {
     Reference<css::sheet::XSpreadsheet> sheet(link_->Document()->getSheets()->getByName(ToOu(name)), UNO_QUERY_THROW);
     link_->View()->setActiveSheet(sheet);
   });
 }
 
 void CalcSession::AddSheetBeforeActive() {
-  Guarded([&] {
+  link_->Call([&] {
     auto sheets = link_->Document()->getSheets();
     Reference<css::sheet::XCellRangeAddressable> active(link_->ActiveSheet(), UNO_QUERY_THROW);
     const sal_Int16 position = active->getRangeAddress().Sheet;
@@ -417,19 +483,19 @@ void CalcSession::AddSheetBeforeActive() {
 }
 
 void CalcSession::RenameActiveSheet(const QString& name) {
-  Guarded([&] { Reference<css::container::XNamed>(link_->ActiveSheet(), UNO_QUERY_THROW)->setName(ToOu(name)); });
+  link_->Call([&] { Reference<css::container::XNamed>(link_->ActiveSheet(), UNO_QUERY_THROW)->setName(ToOu(name)); });
 }
 
 void CalcSession::SetNumber(int row, int col, double value) {
-  Guarded([&] { link_->Cell(row, col)->setValue(value); });
+  link_->Call([&] { link_->Cell(row, col)->setValue(value); });
 }
 
 void CalcSession::SetText(int row, int col, const QString& text) {
-  Guarded([&] { Reference<css::text::XText>(link_->Cell(row, col), UNO_QUERY_THROW)->setString(ToOu(text)); });
+  link_->Call([&] { Reference<css::text::XText>(link_->Cell(row, col), UNO_QUERY_THROW)->setString(ToOu(text)); });
 }
 
 void CalcSession::SetFormulaR1C1(int row, int col, const QString& formula) {
-  Guarded([&] {
+  link_->Call([&] {
     auto cell = link_->Cell(row, col);
     Reference<css::lang::XMultiServiceFactory> factory(link_->Document(), UNO_QUERY_THROW);
     Reference<css::sheet::XFormulaParser> parser(factory->createInstance(OUString("com.sun.star.sheet.FormulaParser")),
@@ -450,7 +516,7 @@ void CalcSession::SetFormulaR1C1(int row, int col, const QString& formula) {
 }
 
 QString CalcSession::CellText(int row, int col) {
-  return Guarded([&] {
+  return link_->Call([&] {
     auto cell = link_->Cell(row, col);
     switch (cell->getType()) {
       case css::table::CellContentType_EMPTY: return QString();
@@ -471,10 +537,9 @@ CalcSession::SheetHold::SheetHold(CalcSession& session) : session_(session) {
   Link& link = *session_.link_;
   if (link.holds++ == 0) {
     try {
-      link.heldSheet = link.ActiveSheet();
-    } catch (const uno::Exception&) {
-      // Nothing held: each cell operation asks and reports the failure itself.
+      link.heldSheet = link.Call([&] { return link.ActiveSheet(); });
     } catch (const CalcError&) {
+      // Nothing held: each cell operation asks and reports the failure itself.
     }
   }
 }
@@ -485,7 +550,7 @@ CalcSession::SheetHold::~SheetHold() {
 
 void CalcSession::WriteBlock(int row, int col, const CalcBlock& block) {
   const SheetHold hold(*this);
-  Guarded([&] {
+  link_->Call([&] {
     for (int r = 0; r < block.size(); ++r)
       for (int c = 0; c < block[r].size(); ++c) {
         const CalcCell& value = block[r][c];

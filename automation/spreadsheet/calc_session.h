@@ -15,6 +15,10 @@
 
 struct CalcError {
   QString text;
+  // The application is gone (its connection broke, it did not answer in time, Pause cut the
+  // call) or cannot be reached as configured: this stops the run even where other failures
+  // only make a function's result false.
+  bool stopsRun = false;
 };
 
 // One typed cell of a block: nothing (the cell is left as it is), a number, a truth value, a
@@ -37,9 +41,12 @@ class CalcSession {
   // An application is attached (the automation reference is set).
   bool attached() const;
   // Starts an application on the program's pipe (or reuses the one listening there) and
-  // connects to it, retrying while it starts.
+  // connects to it, retrying while it starts; when another user holds the pipe's socket, the
+  // office starts on a pipe of this process instead. Every call into the application is
+  // watched: it gives up after the time limit of the settings file, or on Pause (CallWatch).
   void Start();
-  // Attaches to the application listening on the program's pipe; false when none does.
+  // Attaches to the application listening on the program's pipe; false when none does, or when
+  // the socket there is not the user's own (see OpenCalcSocket).
   bool AttachRunning();
   // Ends the application: asks it to terminate, then ends its process when it is still there
   // and the program started it. The session stays attached to the dead application unless
@@ -47,11 +54,9 @@ class CalcSession {
   void Quit(bool detach = true);
   // Forgets the application without ending it.
   void Detach();
-  // The application on the program's pipe was started by the program (its private profile), not
-  // by the user: only such an application is ever ended without being asked.
-  static bool RunsOwnApplication();
-  // The process of the program's own application on its pipe is ended (no UNO involved).
-  static void EndRunningProcess();
+  // The attached application is the office the program started itself (its process, by id),
+  // not one the user started: only such an application is ever ended without being asked.
+  bool runsOwnApplication() const;
 
   // The open spreadsheet documents ("workbooks") of the application.
   int documentCount();

@@ -25,8 +25,7 @@ void CalcSession::Start() { Unsupported(); }
 bool CalcSession::AttachRunning() { Unsupported(); }
 void CalcSession::Quit(bool) {}
 void CalcSession::Detach() {}
-bool CalcSession::RunsOwnApplication() { return false; }
-void CalcSession::EndRunningProcess() {}
+bool CalcSession::runsOwnApplication() const { return false; }
 int CalcSession::documentCount() { Unsupported(); }
 void CalcSession::AddDocument(const QString&) { Unsupported(); }
 QString CalcSession::activeDocumentPath() { Unsupported(); }

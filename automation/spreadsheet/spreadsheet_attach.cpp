@@ -8,7 +8,7 @@ namespace {
 // the program. An office the user started is never ended: without a workbook it may be between
 // documents (its start centre, a question asked before a document loads).
 bool EndedAsLeftover() {
-  if (Calc().documentCount() > 0 || !CalcSession::RunsOwnApplication()) return false;
+  if (Calc().documentCount() > 0 || !Calc().runsOwnApplication()) return false;
   Calc().Quit(false);
   return true;
 }

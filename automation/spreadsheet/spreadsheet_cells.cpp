@@ -48,7 +48,8 @@ void ExcelCellSetValue(GeneralCall& call) {
     double number = 0;
     if (CellNumber(text, number)) Calc().SetNumber(row, col, number);
     else WriteText(row, col, text);
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
+    if (ReportedAsStop(call, e)) return;
     ok = false;
   }
   call.setBool(ok);
@@ -80,7 +81,8 @@ void ExcelRangeSetValues(GeneralCall& call) {
       try {
         if (a->data_type == wkFloat) Calc().SetNumber(row + i, col + j, a->P->floats.at(offset));
         else if (a->data_type == wkString) WriteText(row + i, col + j, a->P->strings.at(offset));
-      } catch (const CalcError&) {
+      } catch (const CalcError& e) {
+        if (ReportedAsStop(call, e)) return;  // the cells left are not tried one by one
         ok = false;
       } catch (const std::out_of_range&) {
         ok = false;

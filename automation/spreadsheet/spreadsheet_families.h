@@ -3,8 +3,14 @@
 
 #include "unit_support/call_frame.h"
 
+struct CalcError;
+
 // Sets message 224 and returns false when no spreadsheet application is attached.
 bool RequireSpreadsheetApp(GeneralCall& call);
+// A failure that stops the run even in the functions whose other failures are a false result:
+// the application is gone, did not answer in time or was cut off by Pause (TRY catches it).
+// True when it was reported.
+bool ReportedAsStop(GeneralCall& call, const CalcError& error);
 // Argument n as a row or column number (rounded, kept within the int range).
 int CellIndex(const GeneralCall& call, int n);
 

@@ -36,6 +36,12 @@ bool RequireSpreadsheetApp(GeneralCall& call) {
   return false;
 }
 
+bool ReportedAsStop(GeneralCall& call, const CalcError& error) {
+  if (!error.stopsRun) return false;
+  call.failText(error.text);
+  return true;
+}
+
 int CellIndex(const GeneralCall& call, int n) { return int(std::clamp<qint64>(call.integer(n), INT_MIN, INT_MAX)); }
 
 std::span<const UnitFunctionEntry> SpreadsheetFunctions() { return kSpreadsheetFunctions; }

@@ -21,6 +21,7 @@ bool OpenWorkbookFromTemplate(const QString& file) {
     Calc().AddDocument(file);
     return true;
   } catch (const CalcError& e) {
+    if (e.stopsRun) throw;  // the application is gone: no box, the run stops
     Dialogs().ShowMessage(u"При попытке создания новой книги Excel произошла ошибка.\r["_s + e.text + u"]"_s,
                           u"Внимание"_s, kErrorBoxStyle);
     return false;
@@ -49,12 +50,11 @@ void ExcelOpen(GeneralCall& call) {
     }
     if (ok) Calc().setVisible(true);
     else Calc().Quit(false);
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
     ok = false;
-    try {
-      Calc().Quit(false);
-    } catch (const CalcError&) {
-    }
+    Calc().Quit(false);
+    // Attaching again to an office that stopped answering would only wait once more.
+    if (ReportedAsStop(call, e)) return;
     RemoveHiddenExcel();
   }
   call.setBool(ok);
@@ -71,11 +71,12 @@ void ExcelConnect(GeneralCall& call) {
     Calc().documentCount();
     Calc().setVisible(true);
     WorkbookName() = Calc().activeDocumentPath();
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
     ok = false;
     // Only the program's own application is ended; the user's is let go with its documents.
-    if (CalcSession::RunsOwnApplication()) Calc().Quit();
+    if (Calc().runsOwnApplication()) Calc().Quit();
     else Calc().Detach();
+    if (ReportedAsStop(call, e)) return;
   }
   call.setBool(ok);
 }
@@ -90,7 +91,8 @@ void ExcelSaveAndClose(GeneralCall& call) {
       Calc().Quit();
       WorkbookName().clear();
       ok = true;
-    } catch (const CalcError&) {
+    } catch (const CalcError& e) {
+      if (ReportedAsStop(call, e)) return;  // the workbook was not saved
     }
   }
   call.setBool(ok);
@@ -104,7 +106,8 @@ void ExcelCloseAndDiscard(GeneralCall& call) {
     Calc().CloseActive(false, {});
     Calc().Quit();
     WorkbookName().clear();
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
+    if (ReportedAsStop(call, e)) return;
     ok = false;
   }
   call.setBool(ok);
@@ -122,7 +125,8 @@ void ExcelWorksheetsSelect(GeneralCall& call) {
       const qint64 n = call.integer(0);
       if (n <= count) Calc().SelectSheet(int(std::max<qint64>(n, 0)));  // 0 and below fail
     }
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
+    if (ReportedAsStop(call, e)) return;
     ok = false;
   }
   call.setBool(ok);
@@ -140,7 +144,8 @@ void ExcelWorksheetsAdd(GeneralCall& call) {
       try {
         Calc().SelectSheet(name);
         ok = true;
-      } catch (const CalcError&) {
+      } catch (const CalcError& e) {
+        if (e.stopsRun) throw;
       }
     }
     if (!ok) {
@@ -148,7 +153,8 @@ void ExcelWorksheetsAdd(GeneralCall& call) {
       ok = true;
       if (!name.isEmpty()) Calc().RenameActiveSheet(name);
     }
-  } catch (const CalcError&) {
+  } catch (const CalcError& e) {
+    if (ReportedAsStop(call, e)) return;
     ok = false;
   }
   call.setBool(ok);

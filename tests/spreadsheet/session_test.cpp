@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 
+#include "automation/spreadsheet/calc_pipe.h"
 #include "automation/spreadsheet/calc_process.h"
 #include "automation/spreadsheet/spreadsheet_export.h"
 #include "engine/program_folder.h"

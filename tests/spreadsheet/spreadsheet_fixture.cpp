@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/unit_list.h"
+#include "automation/spreadsheet/calc_pipe.h"
 #include "automation/spreadsheet/calc_process.h"
 #include "automation/spreadsheet/spreadsheet_functions.h"
 #include "engine/program_folder.h"
@@ -34,7 +35,7 @@ class CalcEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     Calc().Quit();
-    EndOwnProcessesAcceptingPipe(CalcPipeName());
+    EndOwnOffice(CalcPipeName());
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "automation/spreadsheet/calc_pipe.h"
 #include "automation/spreadsheet/calc_process.h"
 #include "automation/spreadsheet/spreadsheet_functions.h"
 #include "spreadsheet_fixture.h"
