@@ -20,6 +20,7 @@ bool LoadScript(const QString& fileName) {
   }
   if (e.ScriptLines.isEmpty()) e.ScriptLines.append(QString());
   ExpandIncludes();
+  NoteIncludeBlocksFromDisk(e.ScriptLines);
   e.ScriptFileName = name;
   ScriptChanged();
   if (!e.ErrorText.isEmpty()) {
