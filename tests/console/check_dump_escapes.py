@@ -8,6 +8,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from checks import Checks  # noqa: E402  (shared with the other script-driven tests)
+
 SCRIPT = "\n".join([
     "esc = Char(27) + '[2J' + Char(7) + Char(0) + Char(127) + Char(155) + Char(159) + 'x'",
     "kept = 'a' + Char(13) + Char(10) + Char(9) + '\\' + Char(160) + Char(1234)",
@@ -23,7 +26,7 @@ EXPECTED = [
 
 def main():
     program = sys.argv[1]
-    failures = []
+    checks = Checks()
     with tempfile.TemporaryDirectory(prefix="tressaly-escapes-") as home:
         script = os.path.join(home, "escapes.txt")
         with open(script, "w", encoding="utf-8") as f:
@@ -32,21 +35,15 @@ def main():
         run = subprocess.run([program, "--console", "--dump", script], env=env,
                              capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
     out = run.stdout.decode("utf-8")
-    if run.returncode != 0:
-        failures.append(f"exit status {run.returncode}: {run.stderr.decode('utf-8', 'replace')}")
+    checks.equal("exit status", run.returncode, 0)
     lines = out.split("\n")
     for want in EXPECTED:
-        if want not in lines:
-            failures.append(f"missing line {want!r}")
+        checks.true("dump line", want in lines, repr(want))
     array_line = next((l for l in lines if l.startswith("lines[]\t")), "")
-    if "\\x1b]0;title\\x07" not in array_line:
-        failures.append(f"array cell not escaped: {array_line!r}")
+    checks.true("array cell escaped", "\\x1b]0;title\\x07" in array_line, repr(array_line))
     raw = [c for c in out if (ord(c) < 32 and c not in "\t\n") or 0x7F <= ord(c) <= 0x9F]
-    if raw:
-        failures.append(f"raw control characters reach stdout: {raw!r}")
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+    checks.equal("raw control characters on stdout", raw, [])
+    return checks.report()
 
 
 if __name__ == "__main__":

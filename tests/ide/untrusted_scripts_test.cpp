@@ -25,6 +25,7 @@
 #include "ide/main_window.h"
 #include "ide/script_editor.h"
 #include "ide/syntax_lexer.h"
+#include "modal_answers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -34,7 +35,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-using Answer = std::function<void(QWidget* modal)>;
+using Answer = ModalAnswers::Answer;
 
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
@@ -75,22 +76,6 @@ class UntrustedScriptTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     savedHome_ = qgetenv("HOME");
     qputenv("HOME", home_.path().toUtf8());
-    // Each modal dialog is handed to the next answer; one without an answer is a fault.
-    answerer_.callOnTimeout([this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || !modal->isVisible() || modal->property("answered").toBool()) return;
-      modal->setProperty("answered", true);
-      if (answers.empty()) {
-        const auto* box = qobject_cast<QMessageBox*>(modal);
-        unexpected << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        return;
-      }
-      const Answer answer = answers.front();
-      answers.pop_front();
-      answer(modal);
-    });
-    answerer_.start(20);
   }
   void TearDown() override {
     qputenv("HOME", savedHome_);
@@ -131,13 +116,13 @@ class UntrustedScriptTest : public ::testing::Test {
     };
   }
 
-  std::deque<Answer> answers;
-  QStringList unexpected;
+  ModalAnswers answerer_;
+  std::deque<Answer>& answers = answerer_.answers;
+  QStringList& unexpected = answerer_.unexpected;
 
  private:
   QTemporaryDir home_;
   QByteArray savedHome_;
-  QTimer answerer_;
 };
 
 // Appends `typed` to the script line that reads `line`, in edit mode, as a user types it.
