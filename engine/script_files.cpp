@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -63,9 +62,11 @@ qsizetype BlockEnd(const QStringList& lines, qsizetype n, const QString& include
 // ---- Blocks as they came from disk -------------------------------------------------------------
 
 // The body of every include block as the script was loaded, saved or expanded from its file,
-// keyed by include name and body. A block whose body is among them was not changed in the editor.
-QSet<QString>& BlocksFromDisk() {
-  static QSet<QString> blocks;
+// keyed by include name and body: a block whose body is among them was not changed in the
+// editor. True for a body read from the include file, false for one the main file carried.
+using NotedBlocks = QHash<QString, bool>;
+NotedBlocks& BlocksFromDisk() {
+  static NotedBlocks blocks;
   return blocks;
 }
 
@@ -73,14 +74,39 @@ QString BlockKey(const QString& includeName, const QStringList& lines, qsizetype
   return includeName + u'\n' + lines.mid(n + 1, end - n - 1).join(u'\n');
 }
 
-// Notes the block that starts at n, if it is one; the index after it (n + 1 when it is none).
-qsizetype NoteBlockAt(const QStringList& lines, qsizetype n) {
+// The end lines of a script by include name, found in one pass, so that include lines without
+// one (not expanded yet) cost no search through the rest of the script each.
+class EndLineIndex {
+ public:
+  explicit EndLineIndex(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QString rest;
+      if (lines[i].contains(u"INCLUDE"_s, Qt::CaseInsensitive) && CommentRemainder(lines[i], &rest) &&
+          rest.startsWith(u"END INCLUDE "_s))
+        ends_[rest.mid(12)].push_back(i);
+    }
+  }
+  // The first end line of the include name after line n, or -1.
+  qsizetype After(qsizetype n, const QString& includeName) const {
+    const auto found = ends_.constFind(includeName);
+    if (found == ends_.cend()) return -1;
+    const auto end = std::upper_bound(found->begin(), found->end(), n);
+    return end == found->end() ? -1 : *end;
+  }
+
+ private:
+  QHash<QString, std::vector<qsizetype>> ends_;
+};
+
+// Notes the block that starts at n, if it is one (as Save reads it); the index of its end line,
+// else n.
+qsizetype NoteBlockAt(const QStringList& lines, const EndLineIndex& ends, qsizetype n, bool readFromFile) {
   QString name;
-  if (!IsBlockStart(lines[n], &name)) return n + 1;
-  const qsizetype end = BlockEnd(lines, n, name);
-  if (end == lines.size()) return end;
-  BlocksFromDisk().insert(BlockKey(name, lines, n, end));
-  return end + 1;
+  if (!IsBlockStart(lines[n], &name)) return n;
+  const qsizetype end = ends.After(n, name);
+  if (end < 0) return n;
+  BlocksFromDisk().insert(BlockKey(name, lines, n, end), readFromFile);
+  return end;
 }
 
 // ---- Where Save may write --------------------------------------------------------------------
@@ -327,7 +353,8 @@ void ExpandIncludes() {
   if (expander.ReadFiles()) {
     lines = std::move(expanded);
     settled.clear();
-    for (const qsizetype n : expander.ExpandedAt()) NoteBlockAt(lines, n);
+    const EndLineIndex ends(lines);
+    for (const qsizetype n : expander.ExpandedAt()) NoteBlockAt(lines, ends, n, true);
   } else {
     settled = KeptScript();
     settledGeneration = e.ScriptGeneration;
@@ -336,7 +363,8 @@ void ExpandIncludes() {
 
 void NoteIncludeBlocksFromDisk(const QStringList& lines) {
   BlocksFromDisk().clear();
-  for (qsizetype n = 0; n < lines.size();) n = NoteBlockAt(lines, n);
+  const EndLineIndex ends(lines);
+  for (qsizetype n = 0; n < lines.size(); ++n) n = NoteBlockAt(lines, ends, n, false);
 }
 
 bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int* failedIncludeLine,
@@ -346,6 +374,7 @@ bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int
   QStringList lines = scriptLines;
   int failed = -1;
   bool includesWritten = true;
+  NotedBlocks saved;  // the blocks as the saved files hold them
   for (qsizetype n = 0; n < lines.size(); ++n) {
     QString include;
     if (!IsBlockStart(lines[n], &include)) continue;
@@ -359,20 +388,29 @@ bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int
     }
     const QStringList body = lines.mid(n + 1, end - n - 1);
     const QString path = ResolveIncludeFile(include);
+    const QString key = BlockKey(include, lines, n, end);
     // A file that holds the body is not rewritten, so its date keeps telling when it really
-    // changed. Otherwise only a body changed in the editor is written, only over an existing
-    // file, and outside the script's folder and the program folder only when the user agrees;
-    // a block not written stays whole in the main file, so that nothing of it is lost.
-    // (A script from elsewhere may carry any file's name around lines of its choosing.)
-    bool keepInline = !FileHasText(path, body.join(u"\r\n"_s));
-    if (keepInline && !BlocksFromDisk().contains(BlockKey(include, lines, n, end))) {
-      if (!QFileInfo(path).isFile()) {
+    // changed. Otherwise only a body changed in the editor is written (a script from elsewhere
+    // may carry any file's name around lines of its choosing), only over an existing file, and
+    // outside the script's folder and the program folder only when the user agrees. A block not
+    // written stays whole in the main file, so that nothing of it is lost, unless it was read
+    // from its file, which is still there with a newer text that then stays in force.
+    bool keepInline = false;
+    if (!FileHasText(path, body.join(u"\r\n"_s))) {
+      const auto noted = BlocksFromDisk().constFind(key);
+      if (noted != BlocksFromDisk().cend()) {
+        keepInline = !*noted || !QFileInfo(path).isFile();
+      } else if (!QFileInfo(path).isFile()) {
+        keepInline = true;
         if (uncreatedIncludes) uncreatedIncludes->append(path);
       } else if (IsInOwnFolders(path, name) || (confirmOutside && confirmOutside(path))) {
         keepInline = !WriteTextFileAtomic(path, body, false);
         includesWritten = includesWritten && !keepInline;
+      } else {
+        keepInline = true;
       }
     }
+    saved.insert(key, !keepInline);
     if (keepInline) {
       n = end;
       continue;
@@ -382,6 +420,6 @@ bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int
   if (failedIncludeLine) *failedIncludeLine = failed;
   if (savedName) *savedName = name;
   if (!WriteTextFileAtomic(name, lines, true)) return false;
-  NoteIncludeBlocksFromDisk(scriptLines);
+  BlocksFromDisk() = std::move(saved);
   return includesWritten;
 }

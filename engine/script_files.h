@@ -37,8 +37,8 @@ void ExpandIncludes();
 
 // Save writes an include block back only when its body was changed in the editor: when it is
 // none of the bodies that block had as the script was loaded, saved or expanded from its file.
-// Replaces the notes by the blocks of `lines` (LoadScript and Save call it; ExpandIncludes adds
-// the blocks it reads).
+// Replaces the notes by the blocks `lines` carries (LoadScript calls it before expanding;
+// ExpandIncludes adds the blocks it reads from files, Save the blocks it saved).
 void NoteIncludeBlocksFromDisk(const QStringList& lines);
 
 // Asked, with the file's full name, before an include file outside the saved script's folder
@@ -48,10 +48,11 @@ using ConfirmIncludeWrite = std::function<bool(const QString& path)>;
 // Saves the script: each include block (include line starting in the first column, body, end
 // line) is removed from the saved text when its file holds the body, or when the body, changed
 // in the editor, is written to that existing file (outside the script's folder and the program
-// folder only after confirmOutside; without it, never). Any other block (unchanged, its file
-// missing, declined, or its write failed) stays whole in the main file; the files of changed
-// blocks that are not existing regular files are listed in *uncreatedIncludes, never created
-// nor written. A block without an end line stops
+// folder only after confirmOutside; without it, never). An unchanged block read from its file
+// is removed too (the file, changed since, keeps its text); any other block (unchanged as the
+// main file carried it, its file missing, declined, or its write failed) stays whole in the main
+// file. The files of changed blocks that are not existing regular files are listed in
+// *uncreatedIncludes, never created nor written. A block without an end line stops
 // that: its include line is marked "#???INCLUDE" and *failedIncludeLine is its index (else -1).
 // ".txt" replaces a missing or empty extension; *savedName is the name written. False only when
 // a write failed.

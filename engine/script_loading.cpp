@@ -19,8 +19,8 @@ bool LoadScript(const QString& fileName) {
     e.ScriptLines.clear();
   }
   if (e.ScriptLines.isEmpty()) e.ScriptLines.append(QString());
+  NoteIncludeBlocksFromDisk(e.ScriptLines);  // the blocks the file carries; expanding adds more
   ExpandIncludes();
-  NoteIncludeBlocksFromDisk(e.ScriptLines);
   e.ScriptFileName = name;
   ScriptChanged();
   if (!e.ErrorText.isEmpty()) {

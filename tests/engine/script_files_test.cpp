@@ -297,4 +297,38 @@ TEST_F(ScriptFilesTest, SaveRefusesOrAsksForIncludesThatLeadElsewhere) {
   EXPECT_EQ(Bytes(saved), "\xEF\xBB\xBF" + script.join(u"\r\n"_s).toUtf8() + "\r\n");
 }
 
+// Blocks nobody changed in the editor: one read from its file leaves the file's newer text in
+// force (only the include line is saved), unless the file has gone; one the main file carried
+// stays in it, its file untouched.
+TEST_F(ScriptFilesTest, SaveLeavesUnchangedBlocksAsTheyCame) {
+  Script(u"NEWER.TXT"_s, "first");
+  Script(u"GONE.TXT"_s, "gone body");
+  Script(u"CARRIED.TXT"_s, "on disk");
+  Engine().ScriptLines = {u"#include newer.txt"_s, u"#include gone.txt"_s, u"#include carried.txt"_s,
+                          u"carried body"_s, u"#END INCLUDE CARRIED.TXT"_s};
+  NoteIncludeBlocksFromDisk(Engine().ScriptLines);  // as loading does
+  ScriptChanged();
+  ExpandIncludes();
+  ASSERT_EQ(Engine().ScriptLines.size(), 9);
+  Script(u"NEWER.TXT"_s, "second");  // changed by another program since
+  ASSERT_TRUE(QFile::remove(ScriptsFolder() + u"GONE.TXT"_s));
+  int failed = 0;
+  QString saved;
+  ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, Engine().ScriptLines, &failed, &saved));
+  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF#include newer.txt\r\n#include gone.txt\r\ngone body\r\n"
+                                     "#END INCLUDE GONE.TXT\r\n#include carried.txt\r\ncarried body\r\n"
+                                     "#END INCLUDE CARRIED.TXT\r\n"));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"NEWER.TXT"_s), "second");
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"CARRIED.TXT"_s), "on disk");
+  EXPECT_FALSE(QFileInfo::exists(ScriptsFolder() + u"GONE.TXT"_s));
+
+  // A carried block after an include line that is never expanded (its file is missing), saved
+  // once that line has been deleted in the editor.
+  const QStringList carried{u"#include missing.txt"_s, u"#include carried.txt"_s, u"other body"_s,
+                            u"#END INCLUDE CARRIED.TXT"_s};
+  NoteIncludeBlocksFromDisk(carried);
+  ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, carried.mid(1), &failed, &saved));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"CARRIED.TXT"_s), "on disk");
+}
+
 }  // namespace
