@@ -136,7 +136,11 @@ QString EscapeDumpText(const QString& text) {
       case '\n': out += u"\\n"_s; break;
       case '\t': out += u"\\t"_s; break;
       case '\\': out += u"\\\\"_s; break;
-      default: out += c;
+      default:
+        // Other control characters (C0, DEL, C1) as \xNN, so that a value cannot reach the
+        // terminal as an escape sequence.
+        if (c.category() == QChar::Other_Control) out += u"\\x%1"_s.arg(uint(c.unicode()), 2, 16, QLatin1Char('0'));
+        else out += c;
     }
   }
   return out;

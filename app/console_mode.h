@@ -9,5 +9,6 @@
 // 130 Ctrl+C.
 int RunConsoleMode(const QStringList& args);
 
-// A name or cell of the dump: CR, LF, TAB and backslash written as \r, \n, \t, \\.
+// A name or cell of the dump: CR, LF, TAB and backslash written as \r, \n, \t, \\, every other
+// control character as \xNN (two lower-case hex digits).
 QString EscapeDumpText(const QString& text);

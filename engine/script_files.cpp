@@ -47,6 +47,85 @@ bool IsEndLineOf(const QString& line, const QString& includeName) {
   return CommentRemainder(line, &rest) && rest == u"END INCLUDE "_s + includeName;
 }
 
+// An include line as Save reads it: the "#" or ";" in the first column.
+bool IsBlockStart(const QString& line, QString* includeName) {
+  return !line.isEmpty() && (line[0] == u'#' || line[0] == u';') && IsIncludeLine(line, includeName);
+}
+
+// The index of the end line of the block that starts at n, or lines.size() when it has none.
+qsizetype BlockEnd(const QStringList& lines, qsizetype n, const QString& includeName) {
+  qsizetype end = n + 1;
+  while (end < lines.size() && !IsEndLineOf(lines[end], includeName)) ++end;
+  return end;
+}
+
+// ---- Blocks as they came from disk -------------------------------------------------------------
+
+// The body of every include block as the script was loaded, saved or expanded from its file,
+// keyed by include name and body: a block whose body is among them was not changed in the
+// editor. True for a body read from the include file, false for one the main file carried.
+using NotedBlocks = QHash<QString, bool>;
+NotedBlocks& BlocksFromDisk() {
+  static NotedBlocks blocks;
+  return blocks;
+}
+
+QString BlockKey(const QString& includeName, const QStringList& lines, qsizetype n, qsizetype end) {
+  return includeName + u'\n' + lines.mid(n + 1, end - n - 1).join(u'\n');
+}
+
+// The end lines of a script by include name, found in one pass, so that include lines without
+// one (not expanded yet) cost no search through the rest of the script each.
+class EndLineIndex {
+ public:
+  explicit EndLineIndex(const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      QString rest;
+      if (lines[i].contains(u"INCLUDE"_s, Qt::CaseInsensitive) && CommentRemainder(lines[i], &rest) &&
+          rest.startsWith(u"END INCLUDE "_s))
+        ends_[rest.mid(12)].push_back(i);
+    }
+  }
+  // The first end line of the include name after line n, or -1.
+  qsizetype After(qsizetype n, const QString& includeName) const {
+    const auto found = ends_.constFind(includeName);
+    if (found == ends_.cend()) return -1;
+    const auto end = std::upper_bound(found->begin(), found->end(), n);
+    return end == found->end() ? -1 : *end;
+  }
+
+ private:
+  QHash<QString, std::vector<qsizetype>> ends_;
+};
+
+// Notes the block that starts at n, if it is one (as Save reads it); the index of its end line,
+// else n.
+qsizetype NoteBlockAt(const QStringList& lines, const EndLineIndex& ends, qsizetype n, bool readFromFile) {
+  QString name;
+  if (!IsBlockStart(lines[n], &name)) return n;
+  const qsizetype end = ends.After(n, name);
+  if (end < 0) return n;
+  BlocksFromDisk().insert(BlockKey(name, lines, n, end), readFromFile);
+  return end;
+}
+
+// ---- Where Save may write --------------------------------------------------------------------
+
+bool IsInsideFolder(const QString& canonicalFile, const QString& folder) {
+  QString root = QFileInfo(folder).canonicalFilePath();
+  if (root.isEmpty()) return false;
+  if (!root.endsWith(u'/')) root += u'/';
+  return canonicalFile.startsWith(root);
+}
+
+// The script's own folder and the program folder (links followed, so that a link there does
+// not lead elsewhere unasked).
+bool IsInOwnFolders(const QString& path, const QString& scriptFile) {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  return !file.isEmpty() && (IsInsideFolder(file, QFileInfo(scriptFile).absolutePath()) ||
+                             IsInsideFolder(file, ProgramFolder()));
+}
+
 // The path with every part that does not exist as written replaced by the first entry of its
 // folder, in sorted order, that matches without regard to case.
 QString MatchCaseInsensitively(const QString& path) {
@@ -120,6 +199,7 @@ class IncludeExpander {
         break;
       }
       total_ += file->lines.size() + 1;
+      expandedAt_.push_back(out_.size() - 1);
       levels_.push_back({file, 0, std::move(endLine)});
     }
     return out_;
@@ -128,6 +208,8 @@ class IncludeExpander {
   // The walk looked for an include file. Otherwise every include line already had its end line
   // after it, and the result is the script unchanged.
   bool ReadFiles() const { return readFiles_; }
+  // The indices in the result of the include lines whose files the walk put after them.
+  const std::vector<qsizetype>& ExpandedAt() const { return expandedAt_; }
 
  private:
   struct Level {
@@ -189,6 +271,7 @@ class IncludeExpander {
   qsizetype total_;
   QHash<QString, std::shared_ptr<const WalkText>> files_;
   bool readFiles_ = false;
+  std::vector<qsizetype> expandedAt_;
 };
 
 // The script as the last expansion left it without reading a file: the same lines would expand
@@ -200,9 +283,12 @@ QStringList& SettledScript() {
 
 // ---- Saving ----------------------------------------------------------------------------------
 
+// Only a regular file is read, and only when its size allows the text (at most three bytes a
+// character and the mark), so that a device or a huge file named by a block is not read whole.
 bool FileHasText(const QString& path, const QString& text) {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) && DecodeScriptBytes(file.readAll()) == text;
+  return QFileInfo(path).isFile() && file.size() <= 3 * text.size() + 3 &&
+         file.open(QIODevice::ReadOnly) && DecodeScriptBytes(file.readAll()) == text;
 }
 
 QString WithTxtExtension(const QString& fileName) {
@@ -267,40 +353,73 @@ void ExpandIncludes() {
   if (expander.ReadFiles()) {
     lines = std::move(expanded);
     settled.clear();
+    const EndLineIndex ends(lines);
+    for (const qsizetype n : expander.ExpandedAt()) NoteBlockAt(lines, ends, n, true);
   } else {
     settled = KeptScript();
     settledGeneration = e.ScriptGeneration;
   }
 }
 
+void NoteIncludeBlocksFromDisk(const QStringList& lines) {
+  BlocksFromDisk().clear();
+  const EndLineIndex ends(lines);
+  for (qsizetype n = 0; n < lines.size(); ++n) n = NoteBlockAt(lines, ends, n, false);
+}
+
 bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int* failedIncludeLine,
-                    QString* savedName) {
+                    QString* savedName, const ConfirmIncludeWrite& confirmOutside,
+                    QStringList* uncreatedIncludes) {
+  const QString name = WithTxtExtension(fileName);
   QStringList lines = scriptLines;
   int failed = -1;
   bool includesWritten = true;
+  NotedBlocks saved;  // the blocks as the saved files hold them
   for (qsizetype n = 0; n < lines.size(); ++n) {
-    const QString& line = lines[n];
-    QString name;
-    if (line.isEmpty() || (line[0] != u'#' && line[0] != u';') || !IsIncludeLine(line, &name))
-      continue;
-    qsizetype end = n + 1;
-    while (end < lines.size() && !IsEndLineOf(lines[end], name)) ++end;
+    QString include;
+    if (!IsBlockStart(lines[n], &include)) continue;
+    const qsizetype end = BlockEnd(lines, n, include);
     if (end == lines.size()) {
       // Marked so that it no longer reads as an include line; the rest stays inline.
       failed = int(n);
-      const QString upper = AsciiUpper(line);
+      const QString upper = AsciiUpper(lines[n]);
       lines[n] = upper.left(1) + u"???"_s + upper.mid(1);
       break;
     }
     const QStringList body = lines.mid(n + 1, end - n - 1);
-    const QString path = ResolveIncludeFile(name);
-    // An unchanged file is not rewritten, so its date keeps telling when it really changed.
-    if (!FileHasText(path, body.join(u"\r\n"_s)))
-      includesWritten = WriteTextFileAtomic(path, body, false) && includesWritten;
+    const QString path = ResolveIncludeFile(include);
+    const QString key = BlockKey(include, lines, n, end);
+    // A file that holds the body is not rewritten, so its date keeps telling when it really
+    // changed. Otherwise only a body changed in the editor is written (a script from elsewhere
+    // may carry any file's name around lines of its choosing), only over an existing file, and
+    // outside the script's folder and the program folder only when the user agrees. A block not
+    // written stays whole in the main file, so that nothing of it is lost, unless it was read
+    // from its file, which is still there with a newer text that then stays in force.
+    bool keepInline = false;
+    if (!FileHasText(path, body.join(u"\r\n"_s))) {
+      const auto noted = BlocksFromDisk().constFind(key);
+      if (noted != BlocksFromDisk().cend()) {
+        keepInline = !*noted || !QFileInfo(path).isFile();
+      } else if (!QFileInfo(path).isFile()) {
+        keepInline = true;
+        if (uncreatedIncludes) uncreatedIncludes->append(path);
+      } else if (IsInOwnFolders(path, name) || (confirmOutside && confirmOutside(path))) {
+        keepInline = !WriteTextFileAtomic(path, body, false);
+        includesWritten = includesWritten && !keepInline;
+      } else {
+        keepInline = true;
+      }
+    }
+    saved.insert(key, !keepInline);
+    if (keepInline) {
+      n = end;
+      continue;
+    }
     lines.remove(n + 1, end - n);
   }
   if (failedIncludeLine) *failedIncludeLine = failed;
-  const QString name = WithTxtExtension(fileName);
   if (savedName) *savedName = name;
-  return WriteTextFileAtomic(name, lines, true) && includesWritten;
+  if (!WriteTextFileAtomic(name, lines, true)) return false;
+  BlocksFromDisk() = std::move(saved);
+  return includesWritten;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The folder and encoding parts of the file functions, so one include brings all of them.
 #include "engine/program_folder.h"
@@ -34,10 +35,27 @@ QString ResolveIncludeFile(const QString& includeName);
 // missing include file, beyond 32 nested blocks or beyond 100000 script lines.
 void ExpandIncludes();
 
+// Save writes an include block back only when its body was changed in the editor: when it is
+// none of the bodies that block had as the script was loaded, saved or expanded from its file.
+// Replaces the notes by the blocks `lines` carries (LoadScript calls it before expanding;
+// ExpandIncludes adds the blocks it reads from files, Save the blocks it saved).
+void NoteIncludeBlocksFromDisk(const QStringList& lines);
+
+// Asked, with the file's full name, before an include file outside the saved script's folder
+// and the program folder is written; false leaves the file alone.
+using ConfirmIncludeWrite = std::function<bool(const QString& path)>;
+
 // Saves the script: each include block (include line starting in the first column, body, end
-// line) is written back to its include file when the file's text differs, and removed from the
-// saved text. A block without an end line stops that: its include line is marked "#???INCLUDE"
-// and *failedIncludeLine is its index (else -1). ".txt" replaces a missing or empty extension;
-// *savedName is the name written. False only when a write failed.
+// line) is removed from the saved text when its file holds the body, or when the body, changed
+// in the editor, is written to that existing file (outside the script's folder and the program
+// folder only after confirmOutside; without it, never). An unchanged block read from its file
+// is removed too (the file, changed since, keeps its text); any other block (unchanged as the
+// main file carried it, its file missing, declined, or its write failed) stays whole in the main
+// file. The files of changed blocks that are not existing regular files are listed in
+// *uncreatedIncludes, never created nor written. A block without an end line stops
+// that: its include line is marked "#???INCLUDE" and *failedIncludeLine is its index (else -1).
+// ".txt" replaces a missing or empty extension; *savedName is the name written. False only when
+// a write failed.
 bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int* failedIncludeLine,
-                    QString* savedName);
+                    QString* savedName, const ConfirmIncludeWrite& confirmOutside = {},
+                    QStringList* uncreatedIncludes = nullptr);

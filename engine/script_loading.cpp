@@ -19,6 +19,7 @@ bool LoadScript(const QString& fileName) {
     e.ScriptLines.clear();
   }
   if (e.ScriptLines.isEmpty()) e.ScriptLines.append(QString());
+  NoteIncludeBlocksFromDisk(e.ScriptLines);  // the blocks the file carries; expanding adds more
   ExpandIncludes();
   e.ScriptFileName = name;
   ScriptChanged();

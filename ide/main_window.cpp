@@ -235,7 +235,22 @@ void TForm_Interpretator::A_SaveSlot() {
     return;
   int failedInclude = -1;
   QString saved;
-  const bool written = SaveScriptFile(name, Engine().ScriptLines, &failedInclude, &saved);
+  QStringList uncreated;
+  const auto askOutside = [this](const QString& path) {
+    return AskQuestion(Bilingual(u"Write the include file \"%1\"? It lies outside the script's folder "
+                                 u"and the program folder.",
+                                 u"Записать включаемый файл \"%1\"? Он находится вне папки скрипта "
+                                 u"и папки программы.")
+                           .arg(path));
+  };
+  const bool written = SaveScriptFile(name, Engine().ScriptLines, &failedInclude, &saved, askOutside, &uncreated);
+  if (!uncreated.isEmpty())
+    ShowMessageBox(Bilingual(u"These include files do not exist as ordinary files and were not written; "
+                             u"their blocks stay in the script:\n%1",
+                             u"Эти включаемые файлы не существуют как обычные файлы и не записаны; "
+                             u"их блоки остаются в скрипте:\n%1")
+                       .arg(uncreated.join(u'\n')),
+                   MessageIcon::Information);
   if (failedInclude >= 0) {
     Engine().CurrentLine = failedInclude;
     RaiseScriptError(MessageText(msg::kIncludeEndMissing));

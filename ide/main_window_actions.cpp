@@ -6,6 +6,7 @@
 
 #include "engine/message_numbers.h"
 #include "engine/engine_state.h"
+#include "engine/local_texts.h"
 #include "engine/messages.h"
 #include "engine/run_control.h"
 #include "engine/script_files.h"
@@ -220,6 +221,17 @@ void TForm_Interpretator::SetActionStatus_EditMode() {
 void TForm_Interpretator::A_EditSlot() {
   if (!internalEditorItem_->isChecked()) {
     editExternally();
+    return;
+  }
+  // Editing the shortened text would cut the long lines: they are edited elsewhere.
+  if (const int line = editor_->firstShortenedLine(); line >= 0) {
+    ShowMessageBox(Bilingual(u"Line %1 has %2 characters, more than the built-in editor shows. Edit this "
+                             u"script in an external editor (menu \"Preferences\").",
+                             u"Строка %1 содержит %2 символов, больше, чем показывает встроенный редактор. "
+                             u"Редактируйте этот скрипт во внешнем редакторе (меню \"Настройки\").")
+                       .arg(line)
+                       .arg(Engine().ScriptLines.value(line).size()),
+                   MessageIcon::Information);
     return;
   }
   savedMarks_ = editor_->marks().mid(0, 100);

@@ -41,7 +41,7 @@ bool TForm_Interpretator::AskQuestion(const QString& text) {
 bool TForm_Interpretator::HasBreakpoint(int line) { return editor_->hasBreakpoint(line); }
 void TForm_Interpretator::SetCurrentLineMark(int line) { editor_->setCurrentLineMark(line); }
 void TForm_Interpretator::SetCaretLine(int line) {
-  if (line >= 0 && line < editor_->lines().size()) editor_->setCursorPosition(line, 0);
+  if (line >= 0 && line < editor_->QsciScintilla::lines()) editor_->setCursorPosition(line, 0);
 }
 void TForm_Interpretator::RefreshViews() { grids_->refresh(); }
 void TForm_Interpretator::SetStatusText(int panel, const QString& text) {

@@ -16,7 +16,7 @@ void MarkerStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const bool dark = IsDarkPalette(palette());
   p.fillRect(rect(), EditorColourOf(EditorColour::WorkGutter, dark));
-  const int lines = editor_->lines().size();
+  const int lines = editor_->QsciScintilla::lines();
   if (lines <= 4) return;
   const double k = double(height()) / lines;
   const auto y = [k](int line) { return int(std::nearbyint((line + 1) * k)); };
@@ -32,7 +32,7 @@ void MarkerStrip::paintEvent(QPaintEvent*) {
 }
 
 void MarkerStrip::mousePressEvent(QMouseEvent* event) {
-  const int lines = editor_->lines().size();
+  const int lines = editor_->QsciScintilla::lines();
   if (lines == 0 || height() == 0) return;
   const int line = std::clamp(int(std::nearbyint(double(lines) * event->position().y() / height())) - 1, 0, lines - 1);
   editor_->setCursorPosition(line, 0);

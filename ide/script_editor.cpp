@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/local_texts.h"
 #include "engine/names.h"
 #include "ide/completion.h"
 #include "ide/editor_colours.h"
@@ -20,6 +21,14 @@ constexpr int kMarkMargin = 1;
 constexpr int kCompletionLines = 15;
 constexpr int kCompletionWidth = 300;
 constexpr char kCompletingCharacters[] = "()[]. ";
+
+// The beginning of a line too long to be shown whole, and how much of it is left out.
+QString ShortenedLine(const QString& line) {
+  qsizetype shown = ScriptEditor::kLongestShownLine;
+  if (line[shown - 1].isHighSurrogate()) --shown;
+  return line.left(shown) + Bilingual(u" … (%1 more characters not shown)", u" … (ещё %1 символов не показано)")
+                                .arg(line.size() - shown);
+}
 }  // namespace
 
 ScriptEditor::ScriptEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new TSynTrsSyn(this)) {
@@ -86,7 +95,18 @@ void ScriptEditor::setLines(const QStringList& lines) {
   const QList<QPair<int, int>> kept = marks();
   const bool readOnly = isReadOnly();
   setReadOnly(false);
-  setText(lines.join(QLatin1Char('\n')));
+  firstShortenedLine_ = -1;
+  QString text;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += u'\n';
+    if (lines[i].size() <= kLongestShownLine) {
+      text += lines[i];
+      continue;
+    }
+    if (firstShortenedLine_ < 0) firstShortenedLine_ = int(i);
+    text += ShortenedLine(lines[i]);
+  }
+  setText(text);
   setReadOnly(readOnly);
   renumber();
   restoreMarks(kept);

@@ -16,8 +16,15 @@ class ScriptEditor : public QsciScintilla {
 
   explicit ScriptEditor(QWidget* parent = nullptr);
 
+  // Lines longer than this are shown shortened, with a note of how much is left out: the editor
+  // lays out and draws a line whole at each repaint, which for a line of megabytes takes seconds
+  // and, on the caret's line, keeps a core busy while the window is idle.
+  static constexpr qsizetype kLongestShownLine = 100000;
+
   // Replaces the text; breakpoints, bookmarks and the marker stay on their line numbers.
   void setLines(const QStringList& lines);
+  // The first line that setLines shortened, or -1: the text shown is not the script then.
+  int firstShortenedLine() const { return firstShortenedLine_; }
   // Every mark as (marker, line), and putting such a list back in place of the current marks.
   QList<QPair<int, int>> marks() const;
   void restoreMarks(const QList<QPair<int, int>>& marks);
@@ -64,6 +71,7 @@ class ScriptEditor : public QsciScintilla {
   TSynTrsSyn* lexer_;
   QStringList completionItems_;
   bool editModeColours_ = false;
+  int firstShortenedLine_ = -1;
   // Paper, text and token colours in the variant of the current palette, then the mode colours.
   void followPalette();
 };

@@ -300,9 +300,18 @@ void TSynTrsSyn::styleText(int start, int end) {
   ApplyFoldLevels();
 }
 
+void TSynTrsSyn::setEditor(QsciScintilla* editor) {
+  if (QsciScintilla* old = this->editor()) disconnect(old, &QsciScintilla::textChanged, this, nullptr);
+  QsciLexerCustom::setEditor(editor);
+  foldLevelsCurrent_ = false;
+  if (editor) connect(editor, &QsciScintilla::textChanged, this, [this] { foldLevelsCurrent_ = false; });
+}
+
 void TSynTrsSyn::ApplyFoldLevels() {
   QsciScintilla* ed = editor();
-  if (!ed) return;
+  if (!ed || foldLevelsCurrent_) return;
+  foldLevelsCurrent_ = true;
+  ++foldComputations_;
   const QStringList lines = WithLfLineBreaks(ed->text()).split(u'\n');
   const QList<int> levels = FoldLevels(ComputeFoldRanges(lines, ed->tabWidth()), lines);
   for (int i = 0; i < int(levels.size()); ++i)

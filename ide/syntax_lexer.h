@@ -80,11 +80,21 @@ class TSynTrsSyn : public QsciLexerCustom {
   // The kind of a word token of the given line.
   TtkTokenKind WordKind(QStringView word, QStringView line) const;
 
-  // Sets the fold levels of every line of the attached editor from the fold ranges of its text.
+  // Sets the fold levels of every line of the attached editor from the fold ranges of its text,
+  // unless they were set from the same text already: styling calls this for each range it
+  // styles, and the ranges reach through the whole text only once per change.
   void ApplyFoldLevels();
+  // How many times the fold levels were computed (the test of the idle window counts them).
+  int FoldComputations() const { return foldComputations_; }
+
+  // Follows the attached editor's text changes, which outdate the fold levels.
+  void setEditor(QsciScintilla* editor) override;
 
  private:
   void SetKeywords(QList<Keyword> keywords);
+
+  bool foldLevelsCurrent_ = false;
+  int foldComputations_ = 0;
 
   QList<Keyword> keywords_;
   QHash<QString, TtkTokenKind> lookup_;  // exact text -> kind of its first entry

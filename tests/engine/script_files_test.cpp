@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "engine/engine_state.h"
 #include "engine/messages.h"
@@ -260,6 +261,74 @@ TEST_F(ScriptFilesTest, SaveWritesChangedIncludesBack) {
   ASSERT_TRUE(SaveScriptFile(base + u".bas"_s, {u" #include inc.txt"_s}, &failed, &saved));
   EXPECT_EQ(saved, base + u".bas"_s);
   EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF #include inc.txt\r\n"));
+}
+
+// Blocks that lead elsewhere: a device and a FIFO are neither read whole nor written nor
+// created; a link in the Scripts folder to a file outside, and a path out of the program folder
+// through "..", are written only when the question says yes.
+TEST_F(ScriptFilesTest, SaveRefusesOrAsksForIncludesThatLeadElsewhere) {
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString target = outside.filePath(u"target.txt"_s);
+  Put(target, "old");
+  ASSERT_TRUE(QFile::link(target, ScriptsFolder() + u"LINK.TXT"_s));
+  const QString fifo = dir_.path() + u"/fifo"_s;
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString upward = u"../"_s + QFileInfo(outside.path()).fileName() + u"/target.txt"_s;
+  const QStringList script{u"#include /dev/zero"_s, u"z"_s, u"#END INCLUDE /DEV/ZERO"_s,
+                           u"#include "_s + fifo, u"f"_s, u"#END INCLUDE "_s + fifo.toUpper(),
+                           u"#include link.txt"_s, u"l"_s, u"#END INCLUDE LINK.TXT"_s,
+                           u"#include "_s + upward, u"u"_s, u"#END INCLUDE "_s + upward.toUpper()};
+  QStringList asked;
+  QStringList uncreated;
+  int failed = 0;
+  QString saved;
+  ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, script, &failed, &saved,
+                             [&](const QString& path) {
+                               asked << QFileInfo(path).canonicalFilePath();
+                               return false;
+                             },
+                             &uncreated));
+  EXPECT_EQ(uncreated, (QStringList{u"/dev/zero"_s, fifo}));
+  EXPECT_EQ(asked, (QStringList{target, target}));
+  EXPECT_EQ(Bytes(target), "old");
+  EXPECT_TRUE(QFileInfo(ScriptsFolder() + u"LINK.TXT"_s).isSymLink());
+  // Every block stays in the saved script, whole.
+  EXPECT_EQ(Bytes(saved), "\xEF\xBB\xBF" + script.join(u"\r\n"_s).toUtf8() + "\r\n");
+}
+
+// Blocks nobody changed in the editor: one read from its file leaves the file's newer text in
+// force (only the include line is saved), unless the file has gone; one the main file carried
+// stays in it, its file untouched.
+TEST_F(ScriptFilesTest, SaveLeavesUnchangedBlocksAsTheyCame) {
+  Script(u"NEWER.TXT"_s, "first");
+  Script(u"GONE.TXT"_s, "gone body");
+  Script(u"CARRIED.TXT"_s, "on disk");
+  Engine().ScriptLines = {u"#include newer.txt"_s, u"#include gone.txt"_s, u"#include carried.txt"_s,
+                          u"carried body"_s, u"#END INCLUDE CARRIED.TXT"_s};
+  NoteIncludeBlocksFromDisk(Engine().ScriptLines);  // as loading does
+  ScriptChanged();
+  ExpandIncludes();
+  ASSERT_EQ(Engine().ScriptLines.size(), 9);
+  Script(u"NEWER.TXT"_s, "second");  // changed by another program since
+  ASSERT_TRUE(QFile::remove(ScriptsFolder() + u"GONE.TXT"_s));
+  int failed = 0;
+  QString saved;
+  ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, Engine().ScriptLines, &failed, &saved));
+  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF#include newer.txt\r\n#include gone.txt\r\ngone body\r\n"
+                                     "#END INCLUDE GONE.TXT\r\n#include carried.txt\r\ncarried body\r\n"
+                                     "#END INCLUDE CARRIED.TXT\r\n"));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"NEWER.TXT"_s), "second");
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"CARRIED.TXT"_s), "on disk");
+  EXPECT_FALSE(QFileInfo::exists(ScriptsFolder() + u"GONE.TXT"_s));
+
+  // A carried block after an include line that is never expanded (its file is missing), saved
+  // once that line has been deleted in the editor.
+  const QStringList carried{u"#include missing.txt"_s, u"#include carried.txt"_s, u"other body"_s,
+                            u"#END INCLUDE CARRIED.TXT"_s};
+  NoteIncludeBlocksFromDisk(carried);
+  ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, carried.mid(1), &failed, &saved));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"CARRIED.TXT"_s), "on disk");
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "ide/information_form.h"
 #include "ide/main_window.h"
 #include "ide/settings_file.h"
+#include "modal_answers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,40 +39,11 @@ QT_END_NAMESPACE
 
 namespace {
 
-using Answer = std::function<void(QWidget* modal)>;
+using Answer = ModalAnswers::Answer;
 
 class DialogsWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetEngine();
-    // Each modal dialog that opens is handed to the next answer; one without an answer is a
-    // fault: it is noted and rejected so that the run can go on.
-    answerer_.callOnTimeout([this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      // (A dialog may take the place in memory of the one before: the mark is on the widget.)
-      if (!modal || !modal->isVisible()) return;
-      if (modal->property("answered").toBool()) {
-        // An answer that did not close its dialog must not hang the tests.
-        if (++stillOpen_ > 250) {
-          unexpected << u"still open after its answer"_s;
-          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        }
-        return;
-      }
-      stillOpen_ = 0;
-      modal->setProperty("answered", true);
-      if (answers.empty()) {
-        const auto* box = qobject_cast<QMessageBox*>(modal);
-        unexpected << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        return;
-      }
-      const Answer answer = answers.front();
-      answers.pop_front();
-      answer(modal);
-    });
-    answerer_.start(20);
-  }
+  void SetUp() override { ResetEngine(); }
   void TearDown() override {
     EXPECT_TRUE(answers.empty()) << answers.size() << " dialogs did not open";
     EXPECT_EQ(unexpected, QStringList());
@@ -90,12 +62,9 @@ class DialogsWindowTest : public ::testing::Test {
     return w;
   }
 
-  std::deque<Answer> answers;
-  QStringList unexpected;
-
- private:
-  QTimer answerer_;
-  int stillOpen_ = 0;
+  ModalAnswers answerer_;
+  std::deque<Answer>& answers = answerer_.answers;
+  QStringList& unexpected = answerer_.unexpected;
 };
 
 Answer ClickButton(QMessageBox::StandardButton which) {
