@@ -3,6 +3,8 @@
 #include "automation/processes.h"
 #include "engine/arrays.h"
 #include "engine/engine_state.h"
+#include "engine/local_texts.h"
+#include "unit_support/event_waits.h"
 
 namespace {
 
@@ -30,8 +32,16 @@ void ProcessesList(GeneralCall& call) {
   if (DeclareArrayOf(name, {values.size() / 2, 2}, wkString, values) != 0) call.setArray(name);
 }
 
+// False unless the process really ended. Ending this program itself would end the script
+// without a word, so it is refused with an error instead.
 void ProcessTerminate(GeneralCall& call) {
-  call.setBool(TerminateProcess(RequireNonNegative(call, 0, call.integer(0))));
+  const qint64 id = RequireNonNegative(call, 0, call.integer(0));
+  if (id > 0 && IsOwnProcess(id))
+    return call.failText(Bilingual(u"Function %1: process %2 is this program itself; it does not end itself.",
+                                   u"Функция %1: процесс %2 — это сама эта программа; она не завершает себя.")
+                             .arg(call.name())
+                             .arg(id));
+  call.setBool(TerminateProcess(id, [](int ms) { ServeEventsFor(ms); }));
 }
 
 constexpr UnitFunctionEntry kProcessFunctions[] = {

@@ -70,16 +70,13 @@ std::vector<qint64> DescendantsOf(qint64 root) {
   return found;
 }
 
-bool ReapIfChild(pid_t pid) {
-  // SIGKILL is delivered at once, but the child becomes reapable a moment later.
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < 2000) {
-    const pid_t r = waitpid(pid, nullptr, WNOHANG);
-    if (r == pid || (r < 0 && errno == ECHILD)) return true;
-    QThread::msleep(5);
-  }
-  return false;
+// Ended: gone, or a zombie waiting for its parent. A child of this program is reaped here, so
+// that it leaves the process list at once.
+bool HasEnded(pid_t pid) {
+  if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+  const char state = ProcessState(pid);
+  if (state == 'Z') waitpid(pid, nullptr, WNOHANG);  // became one just now
+  return state == '?' || state == 'Z' || state == 'X';
 }
 
 }  // namespace
@@ -99,10 +96,23 @@ std::vector<ProcessEntry> ProcessSnapshot() {
   return processes;
 }
 
-bool TerminateProcess(qint64 id) {
-  if (id <= 0 || id > INT_MAX || ProcessState(id) == '?') return false;
-  if (kill(pid_t(id), SIGKILL) != 0) return false;
-  ReapIfChild(pid_t(id));
+bool IsOwnProcess(qint64 id) {
+  // A thread's identifier names the whole process to kill().
+  return id == getpid() || QFileInfo::exists(u"/proc/self/task/%1"_s.arg(id));
+}
+
+bool TerminateProcess(qint64 id, const std::function<void(int ms)>& pause) {
+  if (id <= 0 || id > INT_MAX || IsOwnProcess(id)) return false;
+  const pid_t pid = pid_t(id);
+  if (HasEnded(pid) || kill(pid, SIGKILL) != 0) return false;
+  // SIGKILL ends a process a moment after it is sent; some never end (an init process).
+  QElapsedTimer waited;
+  waited.start();
+  while (!HasEnded(pid)) {
+    if (waited.elapsed() >= kTerminateWaitMs) return false;
+    if (pause) pause(5);
+    else QThread::msleep(5);
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
@@ -207,13 +208,33 @@ bool WriteInPlace(const Target& t, const FileFill& fill, Failure& fail) {
   return SyncAndClose(fd, fail);
 }
 
-// A FIFO or a device keeps being one; a new file made here is removed again on failure.
+// The path of the file an open descriptor stands for (a symbolic link's end).
+QByteArray OpenedPath(int fd) {
+  char path[PATH_MAX];
+  const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+  const ssize_t n = ::readlink(link.constData(), path, sizeof path);
+  return n > 0 && std::size_t(n) < sizeof path ? QByteArray(path, n) : QByteArray();
+}
+
+// Removes a file this write made, unless something else has taken its name meanwhile.
+void RemoveMadeFile(const QByteArray& path, const struct stat& made) {
+  struct stat now {};
+  if (!path.isEmpty() && ::lstat(path.constData(), &now) == 0 && now.st_dev == made.st_dev &&
+      now.st_ino == made.st_ino)
+    ::unlink(path.constData());
+}
+
+// A FIFO or a device keeps being one. A file made here (a new name, or the end of a dangling
+// symbolic link) is removed again on failure: a failed write leaves nothing behind.
 bool WriteDirectly(const Target& t, const FileFill& fill, Failure& fail) {
-  const bool newFile = !t.exists && t.route != Route::Direct;
-  Descriptor fd(OpenForWriting(t.path, newFile ? O_CREAT | O_EXCL : O_CREAT));
+  const bool danglingLink = !t.exists && t.route == Route::Direct;
+  Descriptor fd(OpenForWriting(t.path, t.exists || danglingLink ? O_CREAT : O_CREAT | O_EXCL));
   if (!fd.valid()) return fail();
+  struct stat made {};
+  const bool madeHere = !t.exists && ::fstat(fd.get(), &made) == 0 && made.st_size == 0;
+  const QByteArray madePath = madeHere ? (danglingLink ? OpenedPath(fd.get()) : t.path) : QByteArray();
   if (FillDescriptor(fd.get(), fill, fail) && (fd.close() || fail())) return true;
-  if (newFile) ::unlink(t.path.constData());
+  if (madeHere) RemoveMadeFile(madePath, made);
   return false;
 }
 

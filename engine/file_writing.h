@@ -21,8 +21,9 @@ using FileFill = std::function<bool(QIODevice& out)>;
 // - A regular file with more links, one whose owner this process cannot give to a copy, or one
 //   in a folder that takes no new entry: the new bytes are built in memory, the disk space they
 //   need is reserved, and then they are written over the file in place.
-// - Anything else (a FIFO, a device) is written directly and stays what it is; a FIFO without a
-//   reader is refused instead of waited for.
+// - Anything else (a FIFO, a device, the missing end of a dangling symbolic link) is written
+//   directly and stays what it is; a FIFO without a reader is refused instead of waited for.
+// A file that did not exist before a failed write does not exist after it either.
 bool ReplaceFileContents(const QString& path, const FileFill& fill, QString* error = nullptr);
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <mutex>
 
+#include "engine/file_writing.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -85,7 +87,7 @@ void CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder) 
     if (target.exists(name)) continue;
     QFile from(source.filePath(name));
     if (!from.open(QIODevice::ReadOnly)) continue;
-    QFile copy(target.filePath(name));
-    if (copy.open(QIODevice::WriteOnly)) copy.write(from.readAll());
+    // Whole or not at all: a copy cut short by a full disk would be taken as there already.
+    ReplaceFileContents(target.filePath(name), from.readAll());
   }
 }

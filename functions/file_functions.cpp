@@ -277,19 +277,25 @@ void WriteFloat(GeneralCall& call) {
   static const std::vector<double> kNoValues;
   const std::vector<double>& values = array.P ? array.P->floats : kNoValues;
 
-  if (!QFileInfo::exists(path)) CreateEmptyFile(path);
+  // A new file is made by the write itself, so that a write that fails leaves none behind.
+  const bool isNew = !QFileInfo::exists(path);
   QFile old(path);
-  if (!IsExistingFile(path) || !old.open(QIODevice::ReadOnly))
+  if (!isNew && (!IsExistingFile(path) || !old.open(QIODevice::ReadOnly)))
     return call.fail(msg::kInvalidFileName, {path});
-  const qint64 oldSize = old.size();
+  const qint64 oldSize = isNew ? 0 : old.size();
   const qint64 count = oldSize / kDoubleSize;
-  if (start > count) return call.fail(msg::kWritePastEnd, {start, path});
+  if (start > count) {
+    if (isNew) CreateEmptyFile(path);  // the new file is made empty before the position is checked
+    return call.fail(msg::kWritePastEnd, {start, path});
+  }
   const qint64 position = start >= 1 ? start * kDoubleSize : start == -1 ? count * kDoubleSize : 0;
   const qint64 end = position + qint64(values.size()) * kDoubleSize;
 
   const auto writeValues = [&values](QIODevice& out) { return WriteDoubles(out, values); };
   bool written;
-  if (position == oldSize) {
+  if (isNew) {
+    written = ReplaceFileContents(path, writeValues);
+  } else if (position == oldSize) {
     old.close();
     written = AppendToFile(path, writeValues);
   } else {
@@ -305,7 +311,9 @@ void WriteFloat(GeneralCall& call) {
 void Delete(GeneralCall& call) {
   const QString path = ResolveDataFileName(call.text(0));
   if (IsExistingFile(path)) {
-    QFile::remove(path);  // a refusal is not reported
+    // A deletion the system refuses (a read-only disk, a folder without the write right) is
+    // ignored whatever the second argument says: it asks only about a file that is missing.
+    QFile::remove(path);
     return;
   }
   if (call.integerOr(1, 0) == 1) call.fail(msg::kFileNotFound);

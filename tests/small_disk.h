@@ -49,6 +49,10 @@ class SmallDisk {
   void Free(qint64 bytes) const {
     ASSERT_EQ(::truncate(Encoded(Filler()).constData(), QFile(Filler()).size() - bytes), 0);
   }
+  // From now on nothing on the disk can be changed.
+  bool MakeReadOnly() const {
+    return ::mount(nullptr, Encoded(path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
   // Empty files take every free entry.
   void UseAllEntries() const {
     for (int i = 0;; ++i) {

@@ -2,11 +2,14 @@
 // from /proc, ending a child process, and the clear error of the window functions when there
 // is no X display.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QHash>
 #include <QProcess>
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "../engine/script_runner.h"
 #include "app/unit_list.h"
@@ -78,6 +81,31 @@ TEST(Processes, SnapshotAndTermination) {
   const auto after = ProcessSnapshot();
   EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](auto& p) { return p.id == id; }));
   EXPECT_FALSE(TerminateProcess(0x7FFFFFF0));
+}
+
+// Identifiers that kill() would take for this program, and a process that has ended already:
+// nothing is sent, and the answer is false.
+TEST(Processes, NeitherThisProgramNorAnEndedProcessIsTerminated) {
+  std::promise<pid_t> threadId;
+  std::promise<void> done;
+  std::thread worker([&] {
+    threadId.set_value(gettid());
+    done.get_future().wait();
+  });
+  const pid_t tid = threadId.get_future().get();
+  EXPECT_TRUE(IsOwnProcess(getpid()));
+  EXPECT_TRUE(IsOwnProcess(tid));
+  EXPECT_FALSE(TerminateProcess(getpid()));
+  EXPECT_FALSE(TerminateProcess(tid));  // still running: this line is reached
+  done.set_value();
+  worker.join();
+
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, id_t(ended), &info, WEXITED | WNOWAIT), 0);  // a zombie, not reaped
+  EXPECT_FALSE(TerminateProcess(ended));
+  EXPECT_EQ(waitpid(ended, nullptr, WNOHANG), -1);  // reaped all the same
 }
 
 class OsScriptTest : public ScriptTest {

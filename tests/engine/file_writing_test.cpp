@@ -12,6 +12,7 @@
 
 #include "../small_disk.h"
 #include "engine/file_writing.h"
+#include "engine/program_folder.h"
 #include "engine/script_files.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,6 +111,23 @@ TEST_F(FullDiskScripts, AFolderWithoutRoomForANewEntryIsWrittenInPlace) {
   EXPECT_FALSE(ReplaceFileContents(target, QByteArray(40000, 'T'), &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_EQ(Bytes(target), longer);
+}
+
+// Shipped files copied into the program folder: a copy that does not fit is not left cut short,
+// where it would count as copied already.
+TEST_F(FullDiskScripts, AShippedFileThatDoesNotFitIsNotCopiedAtAll) {
+  SKIP_WITHOUT_SMALL_DISK(disk);
+  QTemporaryDir shipped;
+  QFile sample(shipped.filePath(u"sample.txt"_s));
+  ASSERT_TRUE(sample.open(QIODevice::WriteOnly) && sample.write(QByteArray(20000, 's')) == 20000);
+  sample.close();
+  disk.Fill();
+  disk.Free(4096);
+  CopyMissingFiles(shipped.path(), ScriptsFolder());
+  EXPECT_EQ(FilesIn(ScriptsFolder()), QStringList());
+  disk.Free(8 * 4096);
+  CopyMissingFiles(shipped.path(), ScriptsFolder());
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"sample.txt"_s), QByteArray(20000, 's'));
 }
 
 TEST(FileWriting, OnlyASingleRegularFileIsReplacedByRename) {

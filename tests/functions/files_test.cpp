@@ -181,6 +181,39 @@ TEST_F(FilesOnSmallDisk, AFullDiskKeepsWhatFilesHeld) {
   EXPECT_EQ(BytesAt(numbers), Doubles({1, 2, 3}));
 }
 
+TEST_F(FilesOnSmallDisk, AWriteThatFailsLeavesNoNewFileBehind) {
+  ASSERT_TRUE(QFile::link(disk.file(u"linked.bin"_s), disk.file(u"link"_s)));  // dangling
+  disk.Fill();
+  const QStringList before = QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden);
+  for (const QString& name : {u"new.bin"_s, u"link"_s}) {
+    const QString path = disk.file(name);
+    EXPECT_EQ(Run({u"array A[2]float=(1,2)"_s, u"File_WriteFloat('"_s + path + u"', A)"_s}),
+              ErrorAt(1, 170, {path}));
+    EXPECT_EQ(Run({u"File_WriteStr('"_s + path + u"', 'text', 0, 'UTF8')"_s}), ErrorAt(0, 170, {path}));
+  }
+  EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+  EXPECT_EQ(BytesAt(text), "old text");
+}
+
+// A read-only disk: every write fails and changes nothing; a deletion the system refuses is
+// not reported, whatever the second argument says (it asks only about missing files).
+TEST_F(FilesOnSmallDisk, AReadOnlyDiskChangesNothing) {
+  ASSERT_TRUE(disk.MakeReadOnly());
+  const QString fresh = disk.file(u"new.bin"_s);
+  EXPECT_EQ(Run({u"File_Delete('"_s + text + u"', 1)"_s, u"File_Delete('"_s + numbers + u"')"_s}),
+            QString());
+  EXPECT_EQ(Run({u"File_WriteStr('"_s + text + u"', 'new')"_s}), ErrorAt(0, 170, {text}));
+  EXPECT_EQ(Run({u"File_WriteStr('"_s + text + u"', 'more', 1)"_s}), ErrorAt(0, 170, {text}));
+  EXPECT_EQ(Run({u"array A[1]float=(9)"_s, u"File_WriteFloat('"_s + numbers + u"', A)"_s}),
+            ErrorAt(1, 170, {numbers}));
+  EXPECT_EQ(Run({u"array A[1]float=(9)"_s, u"File_WriteFloat('"_s + fresh + u"', A)"_s}),
+            ErrorAt(1, 170, {fresh}));
+  EXPECT_EQ(BytesAt(text), "old text");
+  EXPECT_EQ(BytesAt(numbers), Doubles({1, 2, 3}));
+  EXPECT_FALSE(QFileInfo::exists(fresh));
+  EXPECT_EQ(Run({u"File_Delete('"_s + fresh + u"', 1)"_s}), ErrorAt(0, 192));  // missing: reported
+}
+
 TEST_F(FilesOnSmallDisk, AFolderWithoutFreeEntriesIsWrittenInPlace) {
   disk.UseAllEntries();
   EXPECT_EQ(Run({u"File_WriteStr('"_s + text + u"', 'new')"_s, u"array A[1]float=(9)"_s,
