@@ -310,13 +310,15 @@ void WriteFloat(GeneralCall& call) {
 
 void Delete(GeneralCall& call) {
   const QString path = ResolveDataFileName(call.text(0));
+  const bool reportFailures = call.integerOr(1, 0) == 1;
   if (IsExistingFile(path)) {
     // A deletion the system refuses (a read-only disk, a folder without the write right) is
-    // ignored whatever the second argument says: it asks only about a file that is missing.
-    QFile::remove(path);
+    // reported, with the system's message for a refused access, only when the script asks for
+    // messages: a script that asked and went on as if the file were gone would act on a lie.
+    if (!QFile::remove(path) && reportFailures) call.fail(msg::kAccessDenied);
     return;
   }
-  if (call.integerOr(1, 0) == 1) call.fail(msg::kFileNotFound);
+  if (reportFailures) call.fail(msg::kFileNotFound);
 }
 
 // ---- The desktop ------------------------------------------------------------------------------

@@ -196,12 +196,12 @@ TEST_F(FilesOnSmallDisk, AWriteThatFailsLeavesNoNewFileBehind) {
 }
 
 // A read-only disk: every write fails and changes nothing; a deletion the system refuses is
-// not reported, whatever the second argument says (it asks only about missing files).
+// reported when the second argument asks for messages, as a missing file is, else ignored.
 TEST_F(FilesOnSmallDisk, AReadOnlyDiskChangesNothing) {
   ASSERT_TRUE(disk.MakeReadOnly());
   const QString fresh = disk.file(u"new.bin"_s);
-  EXPECT_EQ(Run({u"File_Delete('"_s + text + u"', 1)"_s, u"File_Delete('"_s + numbers + u"')"_s}),
-            QString());
+  EXPECT_EQ(Run({u"File_Delete('"_s + text + u"', 1)"_s}), ErrorAt(0, 195));
+  EXPECT_EQ(Run({u"File_Delete('"_s + numbers + u"')"_s}), QString());
   EXPECT_EQ(Run({u"File_WriteStr('"_s + text + u"', 'new')"_s}), ErrorAt(0, 170, {text}));
   EXPECT_EQ(Run({u"File_WriteStr('"_s + text + u"', 'more', 1)"_s}), ErrorAt(0, 170, {text}));
   EXPECT_EQ(Run({u"array A[1]float=(9)"_s, u"File_WriteFloat('"_s + numbers + u"', A)"_s}),
