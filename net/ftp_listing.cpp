@@ -67,8 +67,11 @@ QString DecodedLine(QByteArrayView bytes) {
 
 QString ListedNames(const QByteArray& listing, ListingFormat format, QStringView type) {
   QString names;
-  for (const QByteArray& bytes : listing.split('\n')) {
-    const QString line = DecodedLine(bytes).remove(u'\r');
+  for (qsizetype start = 0; start < listing.size();) {  // line by line, without a copy of the whole
+    qsizetype end = listing.indexOf('\n', start);
+    if (end < 0) end = listing.size();
+    const QString line = DecodedLine(QByteArrayView(listing).sliced(start, end - start)).remove(u'\r');
+    start = end + 1;
     const Entry entry = format == ListingFormat::Facts ? FactsEntry(line) : LinesEntry(line);
     const QString name = entry.name.trimmed().left(kMaxNameLength);
     if (entry.type != type || name == u"." || name == u"..") continue;

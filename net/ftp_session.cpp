@@ -13,7 +13,6 @@
 
 #include "engine/local_texts.h"
 #include "engine/run_host.h"
-#include "ide/settings_file.h"
 #include "net/net_support.h"
 #include "unit_support/lazy_library.h"
 
@@ -41,8 +40,25 @@ LazyFunctions<CurlApi>& Curl() {
   return curl;
 }
 
-size_t AppendToBytes(char* data, size_t size, size_t count, void* target) {
-  static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+// A listing read up to its bound. Past the bound the transfer is abandoned (a write function
+// that takes less than it is given ends it); the buffer never grows beyond the bound.
+struct BoundedListing {
+  QByteArray& bytes;
+  qsizetype limit;
+  bool overflowed = false;
+};
+
+size_t AppendWithinBound(char* data, size_t size, size_t count, void* target) {
+  BoundedListing& listing = *static_cast<BoundedListing*>(target);
+  const qsizetype length = qsizetype(size * count);
+  if (length > listing.limit - listing.bytes.size()) {
+    listing.overflowed = true;
+    return 0;
+  }
+  const qsizetype needed = listing.bytes.size() + length;
+  if (needed > listing.bytes.capacity())  // doubling, but not past the bound
+    listing.bytes.reserve(std::min(listing.limit, std::max(needed, 2 * listing.bytes.capacity())));
+  listing.bytes.append(data, length);
   return size * count;
 }
 
@@ -55,27 +71,43 @@ size_t ReadFromFile(char* buffer, size_t size, size_t count, void* file) {
   return read < 0 ? CURL_READFUNC_ABORT : size_t(read);
 }
 
-// Keeps the last reply line of the server: libcurl hands FTP replies to the header function
-// (and, for some requests, header lines of its own making, which do not begin with a code).
-size_t KeepReplyLine(char* data, size_t size, size_t count, void* target) {
+bool BeginsWithReplyCode(const QByteArray& line) {
+  return line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// At most this much of what a peer that is no FTP server sent first is shown.
+constexpr qsizetype kShownJunk = 60;
+
+// Bytes of a peer shown in a message: UTF-8, with "?" for what cannot be shown, cut short.
+QString ShownText(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes.left(kShownJunk * 4)).left(kShownJunk);
+  for (QChar& c : text)
+    if (!c.isPrint() || c == QChar::ReplacementCharacter) c = u'?';
+  return text;
+}
+
+// Follows the control connection: libcurl hands each line the server sends to the header
+// function (and, for some requests, header lines of its own making, which do not begin with a
+// code). The first line of a connection must be a reply: anything else is no FTP server, and
+// the login ends at once rather than waiting for a greeting that will not come.
+size_t FollowReplies(char* data, size_t size, size_t count, void* target) {
+  ReplyLog& log = *static_cast<ReplyLog*>(target);
   const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
-  if (line.size() >= 3 && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; }))
-    *static_cast<QByteArray*>(target) = line;
+  const bool reply = BeginsWithReplyCode(line);
+  if (log.awaitingGreeting && !reply && !line.isEmpty()) {  // a blank line is passed over
+    log.junk = ShownText(line);
+    return 0;  // ends the request
+  }
+  log.awaitingGreeting = false;
+  if (reply) {
+    log.last = line;
+    log.transferring = line.startsWith('1');  // 125 or 150: the data connection is open
+  }
   return size * count;
 }
 
 QByteArray EncodedPart(const QString& part) {
   return QUrl::toPercentEncoding(part);
-}
-
-// Section [FTP] of the settings file: ConnectTimeout (connecting and logging in) and
-// ReplyTimeout (a reply to a command, or any data of a transfer), in seconds.
-constexpr int kDefaultConnectSeconds = 30;
-constexpr int kDefaultReplySeconds = 60;
-
-int TimeoutSetting(const IniFile& settings, QStringView key, int fallback) {
-  const int seconds = settings.GetInt(u"FTP", key, fallback);
-  return seconds > 0 ? seconds : fallback;
 }
 
 // Replies by which a server says it has no such command.
@@ -87,10 +119,12 @@ bool UnknownCommandReply(long code) {
 struct FailedRequest {
   CURLcode code;
   QString host;
-  QString reply;      // the server's last reply line
-  QString detail;     // libcurl's error buffer
-  long systemError;   // the system's error number of the connection
-  int seconds;        // the time-out that counted
+  const ReplyLog& replies;
+  QString detail;               // libcurl's error buffer
+  long systemError;             // the system's error number of the connection
+  int seconds;                  // the time-out of a reply that counted
+  int lowSpeedBytes;            // the speed a transfer must keep
+  curl_off_t received, announced;  // a download's bytes, and its size as announced (-1: unknown)
 };
 
 QString SystemReason(long error) {
@@ -99,32 +133,55 @@ QString SystemReason(long error) {
   return QString::fromLocal8Bit(std::strerror(int(error)));
 }
 
-// Failures we can name better than libcurl, with what fills in their %1.
+// Failures we can name better than libcurl: the first whose test passes gives the text, with
+// its %1 (and %2) filled in.
 struct FailureReason {
-  CURLcode code;
+  bool (*applies)(const FailedRequest&);
   QStringView english, russian;
-  QString (*detail)(const FailedRequest&);
+  QString (*fill)(const QString& text, const FailedRequest&);
 };
 constexpr FailureReason kFailureReasons[] = {
-    {CURLE_COULDNT_RESOLVE_HOST, u"The host name \"%1\" is unknown.", u"Имя узла \"%1\" неизвестно.",
-     [](const FailedRequest& r) { return r.host; }},
-    {CURLE_COULDNT_CONNECT, u"No connection could be made: %1.", u"Не удалось установить соединение: %1.",
-     [](const FailedRequest& r) { return SystemReason(r.systemError); }},
-    {CURLE_LOGIN_DENIED, u"The server refused the login: %1", u"Сервер отказал во входе: %1",
-     [](const FailedRequest& r) { return r.reply; }},
-    {CURLE_OPERATION_TIMEDOUT, u"The FTP server did not answer within %1 s.", u"FTP-сервер не ответил за %1 с.",
-     [](const FailedRequest& r) { return QString::number(r.seconds); }},
+    {[](const FailedRequest& r) { return !r.replies.junk.isEmpty(); },
+     u"The server at %1 is no FTP server: it began with \"%2\".",
+     u"Сервер %1 — не FTP-сервер: он начал с \"%2\".",
+     [](const QString& text, const FailedRequest& r) { return text.arg(r.host, r.replies.junk); }},
+    {[](const FailedRequest& r) { return r.code == CURLE_COULDNT_RESOLVE_HOST; },
+     u"The host name \"%1\" is unknown.", u"Имя узла \"%1\" неизвестно.",
+     [](const QString& text, const FailedRequest& r) { return text.arg(r.host); }},
+    {[](const FailedRequest& r) { return r.code == CURLE_COULDNT_CONNECT; },
+     u"No connection could be made: %1.", u"Не удалось установить соединение: %1.",
+     [](const QString& text, const FailedRequest& r) { return text.arg(SystemReason(r.systemError)); }},
+    {[](const FailedRequest& r) { return r.code == CURLE_LOGIN_DENIED; },
+     u"The server refused the login: %1", u"Сервер отказал во входе: %1",
+     [](const QString& text, const FailedRequest& r) { return text.arg(QString::fromUtf8(r.replies.last)); }},
+    // A time-out while the data connection is open is the speed check's (or the final reply's,
+    // after which nothing moved either).
+    {[](const FailedRequest& r) { return r.code == CURLE_OPERATION_TIMEDOUT && r.replies.transferring; },
+     u"The transfer moved less than %1 bytes a second for %2 s.",
+     u"Передача шла медленнее %1 байт в секунду в течение %2 с.",
+     [](const QString& text, const FailedRequest& r) {
+       return text.arg(QString::number(std::max(r.lowSpeedBytes, 1)), QString::number(r.seconds));
+     }},
+    {[](const FailedRequest& r) { return r.code == CURLE_OPERATION_TIMEDOUT; },
+     u"The FTP server did not answer within %1 s.", u"FTP-сервер не ответил за %1 с.",
+     [](const QString& text, const FailedRequest& r) { return text.arg(r.seconds); }},
+    {[](const FailedRequest& r) { return r.code == CURLE_PARTIAL_FILE && r.announced >= 0; },
+     u"The server ended the transfer after %1 of the %2 bytes it announced.",
+     u"Сервер закончил передачу после %1 из объявленных им %2 байт.",
+     [](const QString& text, const FailedRequest& r) {
+       return text.arg(QString::number(r.received), QString::number(r.announced));
+     }},
 };
 
 // In the user's language where we can say it better than libcurl; else libcurl's text, with
 // the server's refusal when it gave one.
 QString FailureText(const FailedRequest& r) {
   for (const FailureReason& reason : kFailureReasons)
-    if (reason.code == r.code) return Bilingual(reason.english, reason.russian).arg(reason.detail(r));
+    if (reason.applies(r)) return reason.fill(Bilingual(reason.english, reason.russian), r);
   QString text = QString::fromUtf8(Curl()->curl_easy_strerror(r.code));
   if (!r.detail.isEmpty() && r.detail != text) text += u" ("_s + r.detail + u')';
-  if (r.reply.startsWith(u'4') || r.reply.startsWith(u'5'))
-    text += u' ' + Bilingual(u"The server's reply: %1", u"Ответ сервера: %1").arg(r.reply);
+  if (r.replies.last.startsWith('4') || r.replies.last.startsWith('5'))
+    text += u' ' + Bilingual(u"The server's reply: %1", u"Ответ сервера: %1").arg(QString::fromUtf8(r.replies.last));
   return text;
 }
 
@@ -148,10 +205,7 @@ bool FtpSession::Connect(const QString& host, const QString& user, const QString
   password_ = password.toUtf8();
   dir_.clear();
   withoutMlsd_ = false;
-  IniFile settings;
-  settings.Load(ProgramSettingsPath());
-  connectSeconds_ = TimeoutSetting(settings, u"ConnectTimeout", kDefaultConnectSeconds);
-  replySeconds_ = TimeoutSetting(settings, u"ReplyTimeout", kDefaultReplySeconds);
+  settings_ = ReadFtpSettings();
   Prepare(Url({}));
   Curl()->curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);  // log in and stay
   connecting_ = true;
@@ -210,14 +264,14 @@ void FtpSession::Prepare(const QByteArray& url) {
   Curl()->curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
   Curl()->curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
   Curl()->curl_easy_setopt(easy_, CURLOPT_FTP_USE_EPSV, 1L);  // passive; binary is curl's default type
-  Curl()->curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, KeepReplyLine);
-  Curl()->curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &lastReply_);
-  // A server that stops answering: the connection and the login, each reply, and a transfer
-  // that moves nothing (less than a byte a second) are given up after their time-outs.
-  Curl()->curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, long(connectSeconds_));
-  Curl()->curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(replySeconds_));
-  Curl()->curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  Curl()->curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, long(replySeconds_));
+  Curl()->curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, FollowReplies);
+  Curl()->curl_easy_setopt(easy_, CURLOPT_HEADERDATA, &replies_);
+  // A server that stops answering or trickles: the connection and the login, each reply, and
+  // a transfer slower than the low speed limit are given up after their time-outs.
+  Curl()->curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, long(settings_.connectSeconds));
+  Curl()->curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(settings_.replySeconds));
+  Curl()->curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, long(std::max(settings_.lowSpeedBytes, 1)));
+  Curl()->curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, long(settings_.replySeconds));
 }
 
 bool FtpSession::Idle(QString& failure) const {
@@ -230,7 +284,8 @@ bool FtpSession::Idle(QString& failure) const {
 bool FtpSession::Perform(QString& failure) {
   busy_ = true;
   errorBuffer_[0] = 0;
-  lastReply_.clear();
+  replies_ = ReplyLog();
+  replies_.awaitingGreeting = connecting_;
   Curl()->curl_multi_add_handle(multi_, easy_);
   CURLcode code = CURLE_OK;
   interrupted_ = false;
@@ -256,10 +311,13 @@ bool FtpSession::Perform(QString& failure) {
   }
   if (code == CURLE_OK) return true;
   long systemError = 0;
+  curl_off_t received = 0, announced = -1;
   Curl()->curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &systemError);
-  failure = FailureText({code, QString::fromUtf8(host_), QString::fromUtf8(lastReply_),
-                         QString::fromUtf8(errorBuffer_).trimmed(), systemError,
-                         connecting_ ? connectSeconds_ : replySeconds_});
+  Curl()->curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  Curl()->curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  failure = FailureText({code, QString::fromUtf8(host_), replies_, QString::fromUtf8(errorBuffer_).trimmed(),
+                         systemError, connecting_ ? settings_.connectSeconds : settings_.replySeconds,
+                         settings_.lowSpeedBytes, received, announced});
   return false;
 }
 
@@ -275,7 +333,10 @@ bool FtpSession::Download(const QString& remoteName, const QString& localPath, Q
   Prepare(url);
   Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, WriteToFile);
   Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &file);
-  if (!Perform(failure)) return false;  // the unfinished copy is removed with `file`
+  // A download shorter than the size the server announced (SIZE, or "(N bytes)" in its 150
+  // reply) fails in libcurl, whatever the final reply said: the unfinished copy is removed with
+  // `file`.
+  if (!Perform(failure)) return false;
   if (file.commit()) return true;
   failure = file.errorString();
   return false;
@@ -322,10 +383,17 @@ bool FtpSession::MakeDir(const QString& dir, QString& failure) {
 
 bool FtpSession::List(const char* command, QByteArray& listing, QString& failure) {
   Prepare(Url(dir_));
+  BoundedListing bounded{listing, settings_.listingBytes};
   Curl()->curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, command);
-  Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, AppendToBytes);
-  Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &listing);
-  return Perform(failure);
+  Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, AppendWithinBound);
+  Curl()->curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &bounded);
+  if (Perform(failure)) return true;
+  listing.truncate(listing.lastIndexOf('\n') + 1);  // a line cut off would give a wrong name
+  if (bounded.overflowed)
+    failure = Bilingual(u"The listing is longer than %1 bytes (MaxListingBytes in section [FTP] of the settings file)."_s,
+                        u"Список длиннее %1 байт (MaxListingBytes в разделе [FTP] файла настроек)."_s)
+                  .arg(settings_.listingBytes);
+  return false;
 }
 
 bool FtpSession::ListCurrentDir(QByteArray& listing, ListingFormat& format, QString& failure) {

@@ -3,7 +3,8 @@
 // request names its full path from the login directory, so the kept connection is reused
 // whatever the server's state). Requests block the caller but let the user interface work; the
 // Pause key (Ctrl+C in console mode) aborts a request at once, and a server that stops
-// answering ends it after the time-outs of section [FTP] of the settings file.
+// answering, trickles or floods ends it by the settings of section [FTP] of the settings file
+// (net/ftp_settings.h).
 #pragma once
 
 #include <QByteArray>
@@ -11,9 +12,18 @@
 #include <QStringList>
 
 #include "net/ftp_listing.h"
+#include "net/ftp_settings.h"
 
 using CURL = void;
 using CURLM = void;
+
+// What the control connection said during the request that runs or ran.
+struct ReplyLog {
+  QByteArray last;                // the server's last reply line
+  QString junk;                   // the start of a first line that was no reply: no FTP server
+  bool awaitingGreeting = false;  // no line of a new connection has arrived yet
+  bool transferring = false;      // a 125 or 150 reply opened a transfer that has not ended
+};
 
 class FtpSession {
  public:
@@ -33,7 +43,8 @@ class FtpSession {
   bool Interrupted() const { return interrupted_; }
 
   // Each returns false with the failure text in `failure`.
-  // The remote file into `localPath`; the local file is replaced only by a complete download.
+  // The remote file into `localPath`; the local file is replaced only by a complete download
+  // (one shorter than the size the server announced is not).
   bool Download(const QString& remoteName, const QString& localPath, QString& failure);
   // The local file to `remoteName`, replacing any remote file of that name.
   bool Upload(const QString& localPath, const QString& remoteName, QString& failure);
@@ -41,8 +52,9 @@ class FtpSession {
   bool ChangeDir(const QString& dir, QString& failure);
   // Enters a directory, creating it first when it does not exist.
   bool MakeDir(const QString& dir, QString& failure);
-  // The listing of the current directory (what arrived before a failure, too): MLSD lines, or
-  // LIST lines from a server that refuses MLSD (remembered until the next connection).
+  // The listing of the current directory (the whole lines that arrived before a failure, too):
+  // MLSD lines, or LIST lines from a server that refuses MLSD (remembered until the next
+  // connection). A listing longer than MaxListingBytes is a failure, read no further.
   bool ListCurrentDir(QByteArray& listing, ListingFormat& format, QString& failure);
 
  private:
@@ -67,10 +79,10 @@ class FtpSession {
   CURLM* multi_ = nullptr;  // holds the kept connection between requests
   QByteArray host_, user_, password_;
   QStringList dir_;  // the current directory, parts from the login directory
-  int connectSeconds_ = 0, replySeconds_ = 0;  // the time-outs read at the connection
+  FtpSettings settings_;  // read at the connection
   bool connecting_ = false;  // the login runs: the connection time-out is the one that counts
   bool withoutMlsd_ = false;  // the server refused MLSD: listings use LIST
-  QByteArray lastReply_;  // the server's last reply line to the request that runs or ran
+  ReplyLog replies_;
   bool connected_ = false;
   bool interrupted_ = false;
   bool busy_ = false;  // a request runs (an event handler may call in while it waits)

@@ -231,6 +231,7 @@ def check_refusals(program, checks, home, server, wrong_login):
 
 
 STALLED = "The FTP server did not answer within 2 s."
+STALLED_TRANSFER = "The transfer moved less than 1024 bytes a second for 2 s."  # the default LowSpeedLimit
 
 
 def with_short_time_outs(home):
@@ -271,7 +272,7 @@ def written_below(pid, folder):
 
 def check_stalled_transfer(program, checks, home, server):
     """A download that stops moving (the server's processes stopped in the middle of it) ends
-    after the time-out; the local file is left as it was."""
+    by the low speed limit after the reply time-out; the local file is left as it was."""
     with open(f"{server.root}/big.bin", "wb") as f:
         f.write(os.urandom(4 << 20))
     os.chmod(f"{server.root}/big.bin", 0o644)
@@ -291,7 +292,7 @@ def check_stalled_transfer(program, checks, home, server):
         server.resume()
         os.remove(f"{home}/tressaly.ini")
     checks.true(f"{server.name} stopped mid-transfer:", partial and p.returncode == PAUSED_BY_FAILURE and
-                err.startswith("Error downloading file : ") and STALLED in err,
+                err.startswith("Error downloading file : ") and STALLED_TRANSFER in err,
                 f"partial {partial}, exit {p.returncode}, stdout {out!r}, stderr {err!r}")
     checks.equal("stalled download kept the local file", (read(f"{home}/stall/keep.bin"), os.listdir(f"{home}/stall")),
                  ("the user's data\n", ["keep.bin"]))
