@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth
   fonts-dejavu-core
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  libpq-dev libsqlite3-dev                                 # their cancel calls stop a running statement
   postgresql unixodbc libsqliteodbc
   googletest libgtest-dev
   python3 lua5.4
