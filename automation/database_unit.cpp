@@ -57,14 +57,29 @@ QString NoStatementText() {
   return Bilingual(u"The SQL text holds no statement."_s, u"Текст SQL не содержит инструкции."_s);
 }
 
-// The database's own words for a failure, else the driver's. QSQLITE refuses some texts itself
-// and then gives SQLite's words for success ("not an error") or its own terse ones.
+// True when `sql` holds nothing but blanks, ";" and comments, which drivers either refuse with
+// terse words of their own or take for a statement without effect.
+bool HoldsNoStatement(QStringView sql) {
+  const auto past = [&](QStringView end, qsizetype from) {  // just past `end`, or the text's end
+    const qsizetype at = sql.indexOf(end, from);
+    return at < 0 ? sql.size() : at + end.size();
+  };
+  for (qsizetype i = 0; i < sql.size();) {
+    if (sql[i].isSpace() || sql[i] == u';') ++i;
+    else if (sql.mid(i).startsWith(u"--")) i = past(u"\n", i);
+    else if (sql.mid(i).startsWith(u"/*")) i = past(u"*/", i + 2);
+    else return false;
+  }
+  return true;
+}
+
+// The database's own words for a failure, else the driver's. QSQLITE refuses several statements
+// itself and then gives SQLite's words for success ("not an error").
 QString FailureText(const QSqlError& error) {
   const QString own = error.databaseText().trimmed();
   if (own == u"not an error"_s && error.nativeErrorCode() == u"21"_s)  // SQLITE_MISUSE: several statements
     return Bilingual(u"Only one SQL statement per call is allowed: call DB_ExecSQL or DB_GetData once for each statement."_s,
                      u"За один вызов выполняется только одна инструкция SQL: вызывайте DB_ExecSQL или DB_GetData для каждой инструкции отдельно."_s);
-  if (own == u"No query"_s && error.nativeErrorCode().isEmpty()) return NoStatementText();  // ";" or a comment
   const QString text = own.isEmpty() || own == u"not an error"_s ? error.driverText().trimmed() : own;
   if (!text.isEmpty()) return text;
   return Bilingual(u"The database failed without saying why."_s, u"База данных сообщила об ошибке без пояснения."_s);
@@ -286,7 +301,7 @@ bool RunStatementCall(GeneralCall& call, StatementRequest request, StatementResu
     call.fail(msg::kNoDatabaseConnection);
     return false;
   }
-  if (request.sql.trimmed().isEmpty()) {
+  if (HoldsNoStatement(request.sql)) {
     call.failText(NoStatementText());
     return false;
   }

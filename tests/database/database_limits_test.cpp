@@ -67,6 +67,12 @@ class DatabaseLimitsTest : public FunctionTest {
     EXPECT_EQ(FirstElement(u"n"_s), u"7"_s);
   }
 
+  void ExpectNoStatementRefused() {
+    for (const QString& empty : {u""_s, u"  "_s, u";"_s, u"/* nothing */"_s, u"-- nothing"_s}) {
+      const QString error = Run({u"x = DB_ExecSQL('"_s + empty + u"')"_s});
+      EXPECT_TRUE(error.contains(u"holds no statement"_s)) << empty.toStdString() << ": " << error.toStdString();
+    }
+  }
   static QString FirstElement(const QString& array) {
     const int index = FindArray(array);
     return index > 0 && !Engine().Array(index).P->strings.empty() ? Engine().Array(index).P->strings[0] : QString();
@@ -106,10 +112,14 @@ TEST_F(DatabaseLimitsTest, TextsThatAreNotOneStatement) {
   EXPECT_TRUE(several.contains(u"one SQL statement per call"_s)) << several.toStdString();
   EXPECT_EQ(Run({u"n = DB_GetData('select count(*) from t')"_s}), QString()) << "the table is still there";
   EXPECT_EQ(FirstElement(u"n"_s), u"0"_s) << "nothing of the text ran";
-  for (const QString& empty : {u""_s, u"  "_s, u";"_s, u"/* nothing */"_s}) {
-    const QString error = Run({u"x = DB_ExecSQL('"_s + empty + u"')"_s});
-    EXPECT_TRUE(error.contains(u"holds no statement"_s)) << empty.toStdString() << ": " << error.toStdString();
-  }
+  ExpectNoStatementRefused();
+}
+
+TEST_F(DatabaseLimitsTest, TextsWithoutStatementOnPostgres) {
+  PostgresServer server;
+  if (!server.Start()) GTEST_FAIL() << server.failure().toStdString();
+  ASSERT_EQ(Run({u"ok = DB_Connect('"_s + PostgresConnection(server) + u"', False)"_s}), QString());
+  ExpectNoStatementRefused();
 }
 
 // Console mode: Ctrl+C while a statement that never ends runs. The program cancels the statement
