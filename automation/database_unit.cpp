@@ -44,9 +44,12 @@ const DriverTraits& TraitsOf(const QString& driver) {
 }
 
 // The open connection: its worker exists from a successful DB_Connect to the connection's end.
-std::unique_ptr<DatabaseWorker>& Worker() {
-  static std::unique_ptr<DatabaseWorker> worker;
-  return worker;
+// Never destroyed at exit, when Qt Sql's own tables may already be gone: the program's end
+// closes it first. Shared, so that a call waiting on it keeps it while events it services end
+// the connection.
+std::shared_ptr<DatabaseWorker>& Worker() {
+  static auto* worker = new std::shared_ptr<DatabaseWorker>();
+  return *worker;
 }
 
 bool ConnectionOpen() { return Worker() != nullptr; }
@@ -185,7 +188,7 @@ void DB_Connect(GeneralCall& call) {
   if (loginPrompt && target.lacksLogin() && !AskLogin(target)) return call.fail(msg::kDatabaseConnectionFailed);
 
   const int timeout = ReadDatabaseSettings().connectTimeoutSeconds;
-  auto worker = std::make_unique<DatabaseWorker>();
+  auto worker = std::make_shared<DatabaseWorker>();
   auto result = std::make_shared<OpenResult>();  // shared: an abandoned attempt may still write it
   const WaitOutcome outcome = worker->Run(
       [target, timeout, result](DatabaseThread& thread) { OpenConnection(thread, target, timeout, *result); },
@@ -307,10 +310,11 @@ bool RunStatementCall(GeneralCall& call, StatementRequest request, StatementResu
   }
   request.maxResultBytes = ReadDatabaseSettings().maxResultBytes();
   auto shared = std::make_shared<StatementResult>();  // shared: a statement that does not stop may still write it
+  const std::shared_ptr<DatabaseWorker> worker = Worker();
   const WaitOutcome outcome =
-      Worker()->Run([request, shared](DatabaseThread& thread) { RunStatement(thread, request, *shared); });
+      worker->Run([request, shared](DatabaseThread& thread) { RunStatement(thread, request, *shared); });
   QString failure = outcome == WaitOutcome::Paused ? PausedText() : shared->failed ? shared->failure : QString();
-  if (Worker()->held()) {  // the database went on with the statement: the connection is given up
+  if (worker->held()) {  // the database went on with the statement: the connection is given up
     CloseConnection();
     failure += u'\r' + Bilingual(u"The database did not stop the statement; the connection was closed."_s,
                                  u"База данных не остановила запрос; подключение закрыто."_s);
