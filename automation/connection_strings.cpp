@@ -139,9 +139,22 @@ QString ReadDataLinkFile(const QString& path) {
   return {};
 }
 
+namespace {
+
+// The data-link file `given` names: the whole text when it is a file name ending in ".udl" (a
+// connection string is a list of "key=value"), or its "File Name=" field; else empty.
+QString DataLinkFileName(const QString& given) {
+  const QString name = given.trimmed();
+  if (!name.contains(u'=')) return name.endsWith(u".udl"_s, Qt::CaseInsensitive) ? name : QString();
+  return ConnectionStringFields(given).value(u"file name"_s);
+}
+
+}  // namespace
+
 ConnectionPlan PlanConnection(const QString& given) {
-  if (!given.toLower().contains(u".udl"_s)) return PlanFromString(given, true);
-  const QString path = ResolveDataFileName(given.trimmed());
+  const QString dataLinkFile = DataLinkFileName(given);
+  if (dataLinkFile.isEmpty()) return PlanFromString(given, true);
+  const QString path = ResolveDataFileName(dataLinkFile);
   if (!QFileInfo(path).isFile()) return Missing(path);
   const QString text = ReadDataLinkFile(path);
   if (text.isEmpty())

@@ -8,8 +8,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <memory>
 
 #include "automation/connection_strings.h"
+#include "automation/database_settings.h"
+#include "automation/database_worker.h"
 #include "automation/spreadsheet/spreadsheet_export.h"
 #include "engine/engine_state.h"
 #include "engine/evaluator.h"
@@ -23,35 +26,71 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kConnectionName = u"tressaly-database"_s;
+// What the program knows of each Qt Sql driver: the Debian package that carries it (for the error
+// when it is missing) and the connect option that bounds its wait for a server.
+struct DriverTraits {
+  QStringView driver, package, connectTimeoutOption;
+};
+constexpr DriverTraits kDrivers[] = {
+    {u"QSQLITE", u"libqt6sql6-sqlite", u""},
+    {u"QPSQL", u"libqt6sql6-psql", u"connect_timeout=%1"},
+    {u"QODBC", u"libqt6sql6-odbc", u"SQL_ATTR_LOGIN_TIMEOUT=%1"},
+};
 
-// The Debian package that carries each Qt Sql driver, for the error when one is missing.
-QString DriverPackage(const QString& driver) {
-  if (driver == u"QPSQL"_s) return u"libqt6sql6-psql"_s;
-  if (driver == u"QODBC"_s) return u"libqt6sql6-odbc"_s;
-  return u"libqt6sql6-sqlite"_s;
+const DriverTraits& TraitsOf(const QString& driver) {
+  for (const DriverTraits& traits : kDrivers)
+    if (traits.driver == driver) return traits;
+  return kDrivers[0];
 }
 
-QSqlDatabase Connection() { return QSqlDatabase::database(kConnectionName, false); }
-
-bool ConnectionOpen() {
-  const QSqlDatabase db = Connection();
-  return db.isValid() && db.isOpen();
+// The open connection: its worker exists from a successful DB_Connect to the connection's end.
+// Never destroyed at exit, when Qt Sql's own tables may already be gone: the program's end
+// closes it first. Shared, so that a call waiting on it keeps it while events it services end
+// the connection.
+std::shared_ptr<DatabaseWorker>& Worker() {
+  static auto* worker = new std::shared_ptr<DatabaseWorker>();
+  return *worker;
 }
 
-void CloseConnection() {
-  if (!QSqlDatabase::contains(kConnectionName)) return;
-  {
-    QSqlDatabase db = Connection();
-    db.close();
-  }  // no handle may outlive the removal
-  QSqlDatabase::removeDatabase(kConnectionName);
+bool ConnectionOpen() { return Worker() != nullptr; }
+
+void CloseConnection() { Worker().reset(); }
+
+QString NoStatementText() {
+  return Bilingual(u"The SQL text holds no statement."_s, u"Текст SQL не содержит инструкции."_s);
 }
 
-// The database's own words for a failure, else the driver's.
+// True when `sql` holds nothing but blanks, ";" and comments, which drivers either refuse with
+// terse words of their own or take for a statement without effect.
+bool HoldsNoStatement(QStringView sql) {
+  const auto past = [&](QStringView end, qsizetype from) {  // just past `end`, or the text's end
+    const qsizetype at = sql.indexOf(end, from);
+    return at < 0 ? sql.size() : at + end.size();
+  };
+  for (qsizetype i = 0; i < sql.size();) {
+    if (sql[i].isSpace() || sql[i] == u';') ++i;
+    else if (sql.mid(i).startsWith(u"--")) i = past(u"\n", i);
+    else if (sql.mid(i).startsWith(u"/*")) i = past(u"*/", i + 2);
+    else return false;
+  }
+  return true;
+}
+
+// The database's own words for a failure, else the driver's. QSQLITE refuses several statements
+// itself and then gives SQLite's words for success ("not an error").
 QString FailureText(const QSqlError& error) {
   const QString own = error.databaseText().trimmed();
-  return own.isEmpty() ? error.text().trimmed() : own;
+  if (own == u"not an error"_s && error.nativeErrorCode() == u"21"_s)  // SQLITE_MISUSE: several statements
+    return Bilingual(u"Only one SQL statement per call is allowed: call DB_ExecSQL or DB_GetData once for each statement."_s,
+                     u"За один вызов выполняется только одна инструкция SQL: вызывайте DB_ExecSQL или DB_GetData для каждой инструкции отдельно."_s);
+  const QString text = own.isEmpty() || own == u"not an error"_s ? error.driverText().trimmed() : own;
+  if (!text.isEmpty()) return text;
+  return Bilingual(u"The database failed without saying why."_s, u"База данных сообщила об ошибке без пояснения."_s);
+}
+
+QString PausedText() {
+  return Bilingual(u"The database call was interrupted by the Pause key."_s,
+                   u"Обращение к базе данных прервано клавишей Pause."_s);
 }
 
 // A field's value as the script sees it in a text array.
@@ -110,6 +149,27 @@ bool AskLogin(DatabaseTarget& target) {
   return true;
 }
 
+// What DB_Connect's work on the connection's thread tells.
+struct OpenResult {
+  bool opened = false;
+  QString failure;
+};
+
+// Opens the connection to `target` on the worker's thread; the driver's own wait ends just after
+// the caller's.
+void OpenConnection(DatabaseThread& thread, const DatabaseTarget& target, int timeoutSeconds, OpenResult& out) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, thread.connectionName());
+  db.setDatabaseName(target.databaseName);
+  if (!target.host.isEmpty()) db.setHostName(target.host);
+  if (target.port > 0) db.setPort(target.port);
+  if (!target.user.isEmpty()) db.setUserName(target.user);
+  if (!target.password.isEmpty()) db.setPassword(target.password);
+  const QStringView option = TraitsOf(target.driver).connectTimeoutOption;
+  if (!option.isEmpty()) db.setConnectOptions(option.toString().arg(timeoutSeconds + 1));
+  out.opened = db.open();
+  if (!out.opened) out.failure = FailureText(db.lastError());
+}
+
 // DB_Connect(ConnectionString[, LoginPrompt]): true when the connection is open.
 void DB_Connect(GeneralCall& call) {
   call.setBool(false);
@@ -124,44 +184,34 @@ void DB_Connect(GeneralCall& call) {
   if (!QSqlDatabase::isDriverAvailable(target.driver))
     return call.failText(Bilingual(u"The database driver %1 is not installed (Debian package %2).",
                                    u"Драйвер баз данных %1 не установлен (пакет Debian %2).")
-                             .arg(target.driver, DriverPackage(target.driver)));
+                             .arg(target.driver, TraitsOf(target.driver).package));
   if (loginPrompt && target.lacksLogin() && !AskLogin(target)) return call.fail(msg::kDatabaseConnectionFailed);
+
+  const int timeout = ReadDatabaseSettings().connectTimeoutSeconds;
+  auto worker = std::make_shared<DatabaseWorker>();
+  auto result = std::make_shared<OpenResult>();  // shared: an abandoned attempt may still write it
+  const WaitOutcome outcome = worker->Run(
+      [target, timeout, result](DatabaseThread& thread) { OpenConnection(thread, target, timeout, *result); },
+      timeout * 1000LL);
   QString failure;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, kConnectionName);
-    db.setDatabaseName(target.databaseName);
-    if (!target.host.isEmpty()) db.setHostName(target.host);
-    if (target.port > 0) db.setPort(target.port);
-    if (!target.user.isEmpty()) db.setUserName(target.user);
-    if (!target.password.isEmpty()) db.setPassword(target.password);
-    if (!db.open()) failure = FailureText(db.lastError());
+  if (outcome == WaitOutcome::Paused) failure = PausedText();
+  else if (outcome == WaitOutcome::TimedOut)
+    failure = Bilingual(u"The database server did not answer within %1 s (ConnectTimeout in section [Database] of tressaly.ini)."_s,
+                        u"Сервер базы данных не ответил за %1 с (ConnectTimeout в разделе [Database] файла tressaly.ini)."_s)
+                  .arg(timeout);
+  else if (!result->opened) failure = result->failure;
+  else {
+    Worker() = std::move(worker);
+    return call.setBool(true);
   }
-  if (!failure.isNull()) {
-    CloseConnection();
-    // The catalogue's message, and below it what the database said.
-    return call.failText(MessageText(msg::kDatabaseConnectionFailed) + (failure.isEmpty() ? QString() : u'\r' + failure));
-  }
-  call.setBool(ConnectionOpen());
+  // The catalogue's message, and below it what went wrong.
+  call.failText(MessageText(msg::kDatabaseConnectionFailed) + u'\r' + failure);
 }
 
 // DB_Disconnect(): true.
 void DB_Disconnect(GeneralCall& call) {
   CloseConnection();
-  if (QSqlDatabase::contains(kConnectionName)) return call.fail(msg::kDatabaseDisconnectFailed);
   call.setBool(true);
-}
-
-// Runs `sql` on the open connection; false with the error raised.
-bool RunQuery(GeneralCall& call, QSqlQuery& query, const QString& sql) {
-  if (!ConnectionOpen()) {
-    call.fail(msg::kNoDatabaseConnection);
-    return false;
-  }
-  query = QSqlQuery(Connection());
-  query.setForwardOnly(true);
-  if (query.exec(sql)) return true;
-  call.failText(FailureText(query.lastError()));
-  return false;
 }
 
 // The rows a query gives, each field as text, row after row.
@@ -172,22 +222,109 @@ struct QueryRows {
   CalcBlock cells;  // filled only when asked for
 };
 
-// Reads every row of an executed query; false with the database's error raised.
-bool ReadRows(GeneralCall& call, QSqlQuery& query, QueryRows& out, bool withCells) {
+// What a statement is run for, and what running it gave.
+struct StatementRequest {
+  QString sql;
+  bool readRows = false, withCells = false;
+  qint64 maxResultBytes = 0;
+};
+struct StatementResult {
+  bool failed = false;
+  QString failure;
+  QueryRows rows;
+  int changed = 0;
+};
+
+// What a field is taken to fill in memory beside its text: the list entries, the string's header.
+constexpr qint64 kFieldOverheadBytes = 48;
+
+// Reads every row of an executed query, up to the memory bound; stops when the caller asks to.
+void ReadRows(DatabaseThread& thread, QSqlQuery& query, const StatementRequest& request, StatementResult& out) {
   // Drivers do not tell the number of rows before they are read: every row is collected first.
-  out.fields = query.record().count();
-  while (query.next()) {
-    QList<CalcCell>* cells = withCells ? &out.cells.emplace_back() : nullptr;
-    for (int f = 0; f < out.fields; ++f) {
+  QueryRows& rows = out.rows;
+  rows.fields = query.record().count();
+  qint64 bytes = 0;
+  while (!thread.stopRequested() && query.next()) {
+    QList<CalcCell>* cells = request.withCells ? &rows.cells.emplace_back() : nullptr;
+    for (int f = 0; f < rows.fields; ++f) {
       const QVariant value = query.value(f);
-      out.texts << FieldText(value);
+      const QString& text = rows.texts.emplace_back(FieldText(value));
+      bytes += (kFieldOverheadBytes + text.size() * qint64(sizeof(QChar))) * (cells ? 2 : 1);
       if (cells) *cells << CellValue(value);
     }
-    if (++out.rows == INT_MAX) break;
+    if (bytes > request.maxResultBytes) {
+      thread.cancelStatement();  // so that the server stops sending what would be thrown away
+      out.failed = true;
+      out.failure = Bilingual(u"The rows of the query fill more than %1 MB, the bound set by MaxResultMB in section [Database] of tressaly.ini; the query was stopped."_s,
+                              u"Строки запроса занимают больше %1 МБ — предела, заданного MaxResultMB в разделе [Database] файла tressaly.ini; запрос остановлен."_s)
+                        .arg(request.maxResultBytes / (1024 * 1024));
+      rows = {};
+      return;
+    }
+    if (++rows.rows == INT_MAX) break;
   }
-  if (!query.lastError().isValid()) return true;
-  call.failText(FailureText(query.lastError()));
-  return false;
+  if (query.lastError().isValid()) {
+    out.failed = true;
+    out.failure = FailureText(query.lastError());
+  }
+}
+
+// SQLite's count of the rows every statement so far has changed, or -1 when the connection is not
+// to SQLite. SQLite tells a statement's changed rows only for INSERT, UPDATE and DELETE and keeps
+// the last such count through any other statement, so a statement that left this total as it was
+// changed no rows whatever the driver says.
+qint64 SqliteTotalChanges(const QSqlDatabase& db) {
+  if (db.driver()->dbmsType() != QSqlDriver::SQLite) return -1;
+  QSqlQuery total(u"select total_changes()"_s, db);
+  return total.next() ? total.value(0).toLongLong() : -1;
+}
+
+// Runs a statement on the connection's thread.
+void RunStatement(DatabaseThread& thread, const StatementRequest& request, StatementResult& out) {
+  const QSqlDatabase db = QSqlDatabase::database(thread.connectionName(), false);
+  const qint64 totalBefore = request.readRows ? -1 : SqliteTotalChanges(db);
+  QSqlQuery query(db);
+  query.setForwardOnly(true);  // rows one at a time (PostgreSQL's single-row mode), not all at once
+  if (!query.exec(request.sql)) {
+    out.failed = true;
+    out.failure = FailureText(query.lastError());
+  } else if (request.readRows) {
+    ReadRows(thread, query, request, out);
+  } else {
+    out.changed = std::max(0, query.numRowsAffected());
+    if (totalBefore >= 0 && SqliteTotalChanges(db) == totalBefore) out.changed = 0;
+  }
+  query.finish();  // while the handles a cancel needs are still there
+}
+
+// Runs `request` on the open connection, waiting while the Pause key is watched; false with the
+// error raised.
+bool RunStatementCall(GeneralCall& call, StatementRequest request, StatementResult& result) {
+  if (!ConnectionOpen()) {
+    call.fail(msg::kNoDatabaseConnection);
+    return false;
+  }
+  if (HoldsNoStatement(request.sql)) {
+    call.failText(NoStatementText());
+    return false;
+  }
+  request.maxResultBytes = ReadDatabaseSettings().maxResultBytes();
+  auto shared = std::make_shared<StatementResult>();  // shared: a statement that does not stop may still write it
+  const std::shared_ptr<DatabaseWorker> worker = Worker();
+  const WaitOutcome outcome =
+      worker->Run([request, shared](DatabaseThread& thread) { RunStatement(thread, request, *shared); });
+  QString failure = outcome == WaitOutcome::Paused ? PausedText() : shared->failed ? shared->failure : QString();
+  if (worker->held()) {  // the database went on with the statement: the connection is given up
+    CloseConnection();
+    failure += u'\r' + Bilingual(u"The database did not stop the statement; the connection was closed."_s,
+                                 u"База данных не остановила запрос; подключение закрыто."_s);
+  }
+  if (!failure.isNull()) {
+    call.failText(failure);
+    return false;
+  }
+  result = std::move(*shared);
+  return true;
 }
 
 // The rows as the result: a temporary text array [rows, fields].
@@ -201,31 +338,15 @@ void ReturnRows(GeneralCall& call, const QueryRows& rows) {
 
 // DB_GetData(SQL): a text array of the rows (first index) and fields (second index).
 void DB_GetData(GeneralCall& call) {
-  QSqlQuery query;
-  QueryRows rows;
-  if (RunQuery(call, query, call.text(0)) && ReadRows(call, query, rows, false)) ReturnRows(call, rows);
-}
-
-// SQLite's count of the rows every statement so far has changed, or -1 when the connection is not
-// to SQLite. SQLite tells a statement's changed rows only for INSERT, UPDATE and DELETE and keeps
-// the last such count through any other statement, so a statement that left this total as it was
-// changed no rows whatever the driver says.
-qint64 SqliteTotalChanges() {
-  const QSqlDatabase db = Connection();
-  if (db.driver()->dbmsType() != QSqlDriver::SQLite) return -1;
-  QSqlQuery total(u"select total_changes()"_s, db);
-  return total.next() ? total.value(0).toLongLong() : -1;
+  StatementResult result;
+  if (RunStatementCall(call, {.sql = call.text(0), .readRows = true}, result)) ReturnRows(call, result.rows);
 }
 
 // DB_ExecSQL(SQL): the number of rows the statement changed; 0 for statements that change no rows
 // (tables made or dropped, queries) and where the driver cannot tell.
 void DB_ExecSQL(GeneralCall& call) {
-  const qint64 totalBefore = ConnectionOpen() ? SqliteTotalChanges() : -1;
-  QSqlQuery query;
-  if (!RunQuery(call, query, call.text(0))) return;
-  int changed = std::max(0, query.numRowsAffected());
-  if (totalBefore >= 0 && SqliteTotalChanges() == totalBefore) changed = 0;
-  SetNumber(call.result(), changed, wkInt);
+  StatementResult result;
+  if (RunStatementCall(call, {.sql = call.text(0)}, result)) SetNumber(call.result(), result.changed, wkInt);
 }
 
 // DB_Export_To_Excel(Row, Col, SQL): the rows of the query into the active sheet from (Row, Col);
@@ -234,12 +355,11 @@ void DB_Export_To_Excel(GeneralCall& call) {
   const int row = int(RoundHalfEven(call.number(0))), column = int(RoundHalfEven(call.number(1)));
   if (const QString unavailable = SpreadsheetUnavailable(); !unavailable.isEmpty()) return call.failText(unavailable);
   if (!AttachForExport()) return call.fail(msg::kParasiticSpreadsheet);
-  QSqlQuery query;
-  QueryRows rows;
-  if (!RunQuery(call, query, call.text(2)) || !ReadRows(call, query, rows, true)) return;
+  StatementResult result;
+  if (!RunStatementCall(call, {.sql = call.text(2), .readRows = true, .withCells = true}, result)) return;
   QString error;
-  if (!WriteCellsToActiveSheet(row, column, rows.cells, error)) return call.failText(error);
-  ReturnRows(call, rows);
+  if (!WriteCellsToActiveSheet(row, column, result.rows.cells, error)) return call.failText(error);
+  ReturnRows(call, result.rows);
 }
 
 constexpr UnitFunctionEntry kDatabaseFunctions[] = {

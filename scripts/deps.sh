@@ -16,6 +16,7 @@ PACKAGES=(
   mousepad xclip xfce4-clipman   # the clipboard read and pasted by other programs, a clipboard manager
   fonts-dejavu-core
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  libpq-dev libsqlite3-dev                                 # their cancel calls stop a running statement
   postgresql unixodbc libsqliteodbc
   googletest libgtest-dev
   python3 lua5.4

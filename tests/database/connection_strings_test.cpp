@@ -102,6 +102,17 @@ TEST(ConnectionStrings, DataLinkFiles) {
   plan = PlanConnection(u"Missing.udl"_s);
   EXPECT_EQ(plan.message, msg::kInvalidFileName);
   EXPECT_EQ(plan.messageArg, home.filePath(u"Missing.udl"_s)) << "the full path";
+
+  // ".udl" inside a connection string's file name does not make it a data-link file; "File Name="
+  // names one.
+  const QString backup = Write(home.filePath(u"backup.udl_old.db"_s), QByteArray());
+  plan = PlanConnection(u"Data Source=backup.udl_old.db"_s);
+  ASSERT_TRUE(plan.target) << plan.errorText.toStdString() << plan.messageArg.toStdString();
+  EXPECT_EQ(plan.target->driver, u"QSQLITE"_s);
+  EXPECT_EQ(QDir::cleanPath(plan.target->databaseName), QDir::cleanPath(backup));
+  plan = PlanConnection(u"Provider=MSDASQL;File Name=server.udl"_s);
+  ASSERT_TRUE(plan.target);
+  EXPECT_EQ(plan.target->host, u"dbhost"_s);
 }
 
 }  // namespace
