@@ -26,8 +26,9 @@ bool IsBool(const TWordStatus& w) { return w.kind == wkBool; }
 void Arithmetic(const TWordStatus& a, TOperator op, const TWordStatus& b, TWordStatus& r) {
   double v = ArithmeticValue(a.float_val, op, b.float_val);
   if (ArithmeticFailed(v, op)) {
-    // The evaluation goes on with 0; the caller finds the error afterwards.
-    Engine().ErrorText = u"Devision by zero."_s;
+    // Reported with its line as every error is; the evaluation goes on with 0 and the caller
+    // finds the error afterwards.
+    RaiseScriptError(u"Devision by zero."_s);
     v = 0;
   }
   SetNumber(r, v, ArithmeticKind(a.kind, b.kind, op));

@@ -181,16 +181,18 @@ TEST_F(Evaluator, PrecedenceResultKindsAndNumberTexts) {
   }
 }
 
-TEST_F(Evaluator, DivisionByZeroIsAFixedTextAndGivesZero) {
+TEST_F(Evaluator, DivisionByZeroNamesTheLineAndGivesZero) {
+  Engine().CurrentLine = 7;
+  const QString expected = u"Devision by zero.\r\rLine 7."_s;
   for (const char16_t* expr : {u"1 / 0", u"5 % 0", u"5 % 0.5", u"1E300 * 1E300"}) {
     const TWordStatus r = Eval(QString::fromUtf16(expr));
-    EXPECT_EQ(Error(), u"Devision by zero."_s) << QString::fromUtf16(expr).toStdString();
+    EXPECT_EQ(Error(), expected) << QString::fromUtf16(expr).toStdString();
     EXPECT_EQ(r.str, u"0"_s);
     EXPECT_EQ(r.float_val, 0.0);
   }
   // the evaluation goes on with 0; the caller finds the error afterwards
   const TWordStatus r = Eval(u"1 / 0 + 2"_s);
-  EXPECT_EQ(Error(), u"Devision by zero."_s);
+  EXPECT_EQ(Error(), expected);
   EXPECT_EQ(r.str, u"2"_s);
 }
 

@@ -219,7 +219,7 @@ TEST_F(ScriptTest, TryKeepsTheRunGoing) {
   EXPECT_EQ(Value(u"x"_s), u"0"_s);
   EXPECT_EQ(KindOf(u"x"_s), wkFloat);
   EXPECT_EQ(Value(u"y"_s), u"1"_s);
-  EXPECT_EQ(Value(u"Error"_s), u"Devision by zero. Line=1"_s);
+  EXPECT_EQ(Value(u"Error"_s), u"Devision by zero.\r\rLine 1. Line=1"_s);
   EXPECT_EQ(KindOf(u"Error"_s), wkString);
 
   // an error with a line reference keeps it; a later TRY that succeeds clears Error
