@@ -24,6 +24,8 @@ QString LocalText(LocalTextId id) {
        u"deep in one line.",
        u"Слишком глубокая вложенность выражения: вызовы и скобки в одной строке могут иметь не "
        u"более 500 уровней вложенности."},
+      {u"Function \"%1\" takes %2 parameter(s); the call gives %3.",
+       u"Функция \"%1\" принимает параметров: %2; в вызове их %3."},
   };
   const Entry& e = kTexts[int(id)];
   return QString::fromUtf16(LanguageIndex() == 1 ? e.russian : e.english);

@@ -10,6 +10,7 @@ enum class LocalTextId {
   UnitNotAvailable,      // %1: the function, %2: its unit (a unit not built yet)
   IntegerOutOfRange,     // %1: the value, %2: the array (an int element cannot hold it)
   NestingTooDeep,        // calls and brackets inside one another deeper than evaluation allows
+  ParameterCounts,       // %1: a script function, %2: its parameters, %3: the call's arguments
 };
 
 QString LocalText(LocalTextId id);

@@ -101,6 +101,20 @@ LocalShared<const TWordArray> ReadFormals(Definition& d) {
   return formals;
 }
 
+// Message 51, with the function as its header writes it and both counts, so that the wrong
+// call is told from the others on its line.
+void RaiseCountMismatch(const Definition& d, const TWordArray& formals, const TWordArray& args) {
+  const QString code = StripComment(d.header);
+  QString name = code.left(code.indexOf(u'(')).section(u' ', 1, -1, QString::SectionSkipEmpty).trimmed();
+  if (name.isEmpty()) name = d.lowerName;
+  int parameters = 0;
+  for (const TWordStatus& w : formals)
+    if (w.kind != wkComma && !SameName(w.str, u"var")) ++parameters;
+  RaiseScriptError(MessageText(msg::kParameterCountMismatch) + u' ' +
+                   LocalText(LocalTextId::ParameterCounts,
+                             {name, QString::number(parameters), QString::number(args.count())}));
+}
+
 // Binds the formal parameters of the header to the arguments; false after an error.
 bool BindParameters(Definition& d, const TWordArray& args, LocalShared<const TWordArray>& formals) {
   const QString& functionName = d.lowerName;
@@ -125,7 +139,7 @@ bool BindParameters(Definition& d, const TWordArray& args, LocalShared<const TWo
       isVar = true;
     } else {
       if (args[next].isEmpty()) {
-        RaiseScriptError(MessageText(msg::kParameterCountMismatch));
+        RaiseCountMismatch(d, *formals, args);
         return false;
       }
       const TWordStatus& argument = args[next++];
@@ -135,7 +149,7 @@ bool BindParameters(Definition& d, const TWordArray& args, LocalShared<const TWo
     }
   }
   if (!args[next].isEmpty()) {
-    RaiseScriptError(MessageText(msg::kParameterCountMismatch));
+    RaiseCountMismatch(d, *formals, args);
     return false;
   }
   return true;

@@ -68,7 +68,8 @@ TEST_F(CallCaching, ParameterErrorsRepeatOnEveryCall) {
   // against its own arguments all the same.
   EXPECT_EQ(Run({u"x = F(1, 2)"_s, u"y = F(3)"_s, u"stop"_s, u"function F(_p, _q)"_s,
                  u"  return _p + _q"_s}),
-            ErrorAt(1, msg::kParameterCountMismatch));
+            MessageText(msg::kParameterCountMismatch) + u" Function \"F\" takes 2 parameter(s); the call gives 1.\r\r"_s +
+                MessageText(2, {1}));
   EXPECT_EQ(Value(u"x"_s), u"3"_s);
   EXPECT_EQ(Run({u"q = 5"_s, u"x = F(1)"_s, u"stop"_s, u"function F(q)"_s, u"  return q"_s}),
             ErrorAt(1, msg::kFormalWithoutUnderscore, {u"q"_s}));

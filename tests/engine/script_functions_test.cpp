@@ -63,24 +63,35 @@ TEST_F(ScriptFunctions, VarParameterIsWrittenBack) {
 
 TEST_F(ScriptFunctions, CallErrorsAreReportedOnTheCallingLine) {
   const QStringList body = {u"stop"_s, u"function F(_a, var _b)"_s, u"  return 1"_s};
+  const QString countMismatch = MessageText(51) + u" Function \"F\" takes 2 parameter(s); the call gives "_s;
   struct Case {
     const char16_t* call;
-    int message;
-    QString argument;
+    QString error;
   } cases[] = {
-      {u"x = F(1, p + 1)", 128, u"f"_s},  // an expression passed to a var parameter
-      {u"x = F(1, 2)", 128, u"f"_s},      // a literal as well
-      {u"x = F(1, p, 3)", 51, {}},
-      {u"x = F(1)", 51, {}},
+      {u"x = F(1, p + 1)", ErrorAt(1, 128, {u"f"_s})},  // an expression passed to a var parameter
+      {u"x = F(1, 2)", ErrorAt(1, 128, {u"f"_s})},      // a literal as well
+      {u"x = F(1, p, 3)", countMismatch + u"3.\r\r"_s + MessageText(2, {1})},
+      {u"x = F(1)", countMismatch + u"1.\r\r"_s + MessageText(2, {1})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QString::fromUtf16(c.call).toStdString());
     host.errors.clear();
-    const QString expected =
-        c.argument.isEmpty() ? ErrorAt(1, c.message) : ErrorAt(1, c.message, {c.argument});
-    EXPECT_EQ(Run(QStringList{u"p = 1"_s, QString::fromUtf16(c.call)} + body), expected);
+    EXPECT_EQ(Run(QStringList{u"p = 1"_s, QString::fromUtf16(c.call)} + body), c.error);
     EXPECT_EQ(Value(u"x"_s), QString());
   }
+}
+
+// Among several calls on one line, the count mismatch names the one that is wrong, as its
+// header writes it, in either interface language.
+TEST_F(ScriptFunctions, CountMismatchNamesTheFunction) {
+  const QStringList script = {u"x = Area(2, 3) + HalfOf()"_s, u"stop"_s,
+                              u"function Area(_w, _h)  # (a comment with brackets)"_s, u"  return _w * _h"_s,
+                              u"FUNCTION  HalfOf( _n )"_s, u"  return _n / 2"_s};
+  EXPECT_EQ(Run(script), MessageText(51) + u" Function \"HalfOf\" takes 1 parameter(s); the call gives 0.\r\r"_s +
+                             MessageText(2, {0}));
+  SetLanguageIndex(1);
+  host.errors.clear();
+  EXPECT_TRUE(Run(script).contains(u"Функция \"HalfOf\" принимает параметров: 1; в вызове их 0."_s));
 }
 
 TEST_F(ScriptFunctions, FormalParameterMustBeLocalName) {
