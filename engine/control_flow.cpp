@@ -2,10 +2,12 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/block_indent.h"
 #include "engine/conversions.h"
 #include "engine/engine_state.h"
 #include "engine/evaluator.h"
 #include "engine/line_text.h"
+#include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
@@ -330,7 +332,18 @@ void AdvanceLine(bool jumping, bool isContinue) {
       default: {
         static const char16_t* const kNames[] = {u"FOR", u"REPEAT", u"IF", u"ElseIf", u"Script Function"};
         const int k = std::clamp(int(top.pt), 1, 5);
-        RaiseScriptError(MessageText(msg::kStructureError, {QString::fromUtf16(kNames[k - 1])}));
+        QString text = MessageText(msg::kStructureError, {QString::fromUtf16(kNames[k - 1])});
+        // Usually a line of the body was indented too deep (a RETURN, say) and passed over:
+        // the error names that line rather than the last one that ran.
+        int bodyEnd = e.CurrentLine + 1;
+        while (bodyEnd < n && !(LineIndentAt(bodyEnd) >= 0 && LineIndentAt(bodyEnd) < top.indent)) ++bodyEnd;
+        if (const QList<IndentFault> faults = OverIndentedLines(e.ScriptLines, e.CurrentLine, bodyEnd);
+            !faults.isEmpty()) {
+          e.CurrentLine = faults.first().line;
+          text += u' ' + LocalText(LocalTextId::IndentedTooDeep, {QString::number(faults.first().indent),
+                                                                 QString::number(faults.first().allowed)});
+        }
+        RaiseScriptError(text);
         return;
       }
     }

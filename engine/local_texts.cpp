@@ -26,6 +26,8 @@ QString LocalText(LocalTextId id) {
        u"более 500 уровней вложенности."},
       {u"Function \"%1\" takes %2 parameter(s); the call gives %3.",
        u"Функция \"%1\" принимает параметров: %2; в вызове их %3."},
+      {u"This line is indented by %1 spaces, deeper than its block allows (%2), so the run passed over it.",
+       u"Отступ этой строки (%1 пробелов) глубже, чем допускает её блок (%2), поэтому она пропущена при выполнении."},
   };
   const Entry& e = kTexts[int(id)];
   return QString::fromUtf16(LanguageIndex() == 1 ? e.russian : e.english);

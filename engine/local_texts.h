@@ -11,6 +11,7 @@ enum class LocalTextId {
   IntegerOutOfRange,     // %1: the value, %2: the array (an int element cannot hold it)
   NestingTooDeep,        // calls and brackets inside one another deeper than evaluation allows
   ParameterCounts,       // %1: a script function, %2: its parameters, %3: the call's arguments
+  IndentedTooDeep,       // %1: a line's indent, %2: the deepest its block allows
 };
 
 QString LocalText(LocalTextId id);

@@ -1,4 +1,5 @@
 // Comments, indents, continuation lines and line breaks.
+#include "engine/block_indent.h"
 #include "engine/line_breaks.h"
 #include "engine/line_text.h"
 #include "engine/recent_texts.h"
@@ -80,4 +81,42 @@ TEST_F(Continuations, JoinedWithoutSeparatorUpToTheLastLine) {
   e.CurrentLineText = u"x = 1"_s;
   JoinContinuations();
   EXPECT_EQ(e.CurrentLineText, u"x = 14"_s);
+}
+
+// The lines the run would pass over: deeper than the line before, or more than two deeper
+// after a block opener; blank, comment and continuation lines do not count, nor a faulty line.
+TEST(OverIndentedLines, DeeperThanTheBlockAllows) {
+  const QStringList script = {
+      u"x = 1"_s,                        // 0
+      u"FUNCTION F(_a)  # opens"_s,      // 1
+      u"  _b = _a"_s,                    // 2
+      u"    return _b"_s,                // 3: deeper than the line before
+      u"      _c = 1"_s,                 // 4: still deeper than line 2, its real block
+      u"  if _a > 0"_s,                  // 5
+      u"    return 1"_s,                 // 6: the IF's body
+      u""_s,                             // 7
+      u"      # a comment"_s,            // 8
+      u"  >, 2"_s,                       // 9: continuation
+      u"  Else"_s,                       // 10
+      u"        return 2"_s,             // 11: four deeper than ELSE
+      u"  for_x = 1"_s,                  // 12: not FOR as a word
+      u"    y = 2"_s,                    // 13
+      u"repeat"_s,                       // 14
+      u"  y = 3"_s,                      // 15
+  };
+  QList<int> lines;
+  QList<int> allowed;
+  for (const IndentFault& f : OverIndentedLines(script, -1, int(script.size()))) {
+    lines << f.line;
+    allowed << f.allowed;
+  }
+  EXPECT_EQ(lines, QList<int>({3, 4, 11, 13}));
+  EXPECT_EQ(allowed, QList<int>({2, 2, 4, 2}));
+  // The first line of a range is context only; a script that starts indented is faulty.
+  EXPECT_EQ(OverIndentedLines(script, 5, 7).size(), 0);
+  EXPECT_EQ(OverIndentedLines({u"  x = 1"_s}, -1, 1).size(), 1);
+  EXPECT_TRUE(OpensBlock(u"IF x"));
+  EXPECT_TRUE(OpensBlock(u"else"));
+  EXPECT_FALSE(OpensBlock(u"iffy = 1"));
+  EXPECT_FALSE(OpensBlock(u"Formula = 2"));
 }

@@ -94,6 +94,21 @@ TEST_F(ScriptFunctions, CountMismatchNamesTheFunction) {
   EXPECT_TRUE(Run(script).contains(u"Функция \"HalfOf\" принимает параметров: 1; в вызове их 0."_s));
 }
 
+// Auto-indent kept four spaces on the body's second line, so the run passed over its RETURN:
+// the structure error names that line, not the one before it.
+TEST_F(ScriptFunctions, BodyWithoutReturnNamesTheOverIndentedLine) {
+  const QStringList script = {u"x = Twice(3)"_s, u"stop"_s, u"function Twice(_n)"_s, u"  _d = _n * 2"_s,
+                              u"    return _d"_s, u"y = 1"_s};
+  const QString structure = MessageText(69, {u"Script Function"_s});
+  EXPECT_EQ(Run(script), structure + u" This line is indented by 4 spaces, deeper than its block allows (2), so the "
+                                     u"run passed over it.\r\r"_s + MessageText(2, {4}));
+  EXPECT_EQ(Engine().CurrentLine, 4);
+  // A body that truly has no RETURN keeps the plain message on its last line.
+  host.errors.clear();
+  EXPECT_EQ(Run({u"x = Twice(3)"_s, u"stop"_s, u"function Twice(_n)"_s, u"  if _n > 5"_s, u"    return 1"_s}),
+            ErrorAt(3, 69, {u"Script Function"_s}));
+}
+
 TEST_F(ScriptFunctions, FormalParameterMustBeLocalName) {
   EXPECT_EQ(Run({u"x = F(1)"_s, u"stop"_s, u"function F(a)"_s, u"  return a"_s}),
             ErrorAt(0, 126, {u"a"_s}));
