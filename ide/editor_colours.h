@@ -20,6 +20,7 @@ enum class EditorColour {
   EditGutter,
   CaretLine,
   GutterText,
+  IndentMark,  // a line indented deeper than its block allows
 };
 
 // A palette is dark when its window colour is (the desktop's dark theme).

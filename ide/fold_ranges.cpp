@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/block_indent.h"
+
 namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= 32; }
@@ -33,17 +35,10 @@ int IndentOf(const QString& line, int tabWidth) {
   return indent;
 }
 
-bool OpensBlock(const QString& line) {
+bool OpensBlockAfterBlanks(const QString& line) {
   qsizetype i = 0;
   while (i < line.size() && IsBlank(line[i])) ++i;
-  const QStringView rest = QStringView(line).mid(i);
-  for (QStringView word : {u"function", u"repeat", u"for", u"if", u"else"}) {
-    if (!rest.startsWith(word, Qt::CaseInsensitive)) continue;
-    if (rest.size() == word.size()) return true;
-    const QChar next = rest[word.size()];
-    if (!next.isLetterOrNumber() && next != u'_') return true;
-  }
-  return false;
+  return OpensBlock(QStringView(line).mid(i));
 }
 
 }  // namespace
@@ -91,7 +86,7 @@ QList<FoldRange> ComputeFoldRanges(const QStringList& lines, int tabWidth) {
     if (IsBlankLine(line) || !CommentMark(line).isNull() || IsContinuation(line)) continue;
     const int indent = IndentOf(line, tabWidth);
     closeFrom(indent, i);
-    if (OpensBlock(line)) open.append({i, indent});
+    if (OpensBlockAfterBlanks(line)) open.append({i, indent});
   }
   closeFrom(0, n);
 

@@ -20,6 +20,8 @@ void MarkerStrip::paintEvent(QPaintEvent*) {
   if (lines <= 4) return;
   const double k = double(height()) / lines;
   const auto y = [k](int line) { return int(std::nearbyint((line + 1) * k)); };
+  for (int line : editor_->overIndentedLines())
+    p.fillRect(0, y(line) - 2, 6, 5, EditorColourOf(EditorColour::IndentMark, dark));
   for (int line : editor_->markedLines(ScriptEditor::BreakpointMarker))
     p.fillRect(0, y(line) - 1, width(), 3, Qt::red);
   for (int d = 0; d < 10; ++d)

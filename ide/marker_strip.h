@@ -1,5 +1,5 @@
-// The narrow strip beside the editor that shows where the breakpoints, bookmarks and the
-// current-line marker lie in the whole script; a click scrolls the editor there.
+// The narrow strip beside the editor that shows where the breakpoints, bookmarks, lines indented
+// too deep and the current-line marker lie in the whole script; a click scrolls the editor there.
 #pragma once
 
 #include <QWidget>

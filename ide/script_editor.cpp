@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/block_indent.h"
 #include "engine/local_texts.h"
 #include "engine/names.h"
 #include "ide/completion.h"
@@ -48,6 +49,7 @@ ScriptEditor::ScriptEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new 
   markerDefine(RightArrow, CurrentLineMarker);
   setMarkerBackgroundColor(QColor(255, 200, 0), CurrentLineMarker);
   for (int d = 0; d < 10; ++d) markerDefine(Rectangle, FirstBookmark + d);
+  markerDefine(LeftRectangle, IndentMarker);
   setIndentationsUseTabs(false);
   setTabWidth(2);
   setAutoIndent(true);
@@ -82,6 +84,7 @@ ScriptEditor::ScriptEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new 
     Q_EMIT gutterClicked(line, m.testFlag(Qt::ControlModifier));
   });
   connect(this, &QsciScintilla::linesChanged, this, &ScriptEditor::renumber);
+  connect(this, &QsciScintilla::textChanged, this, &ScriptEditor::refreshIndentMarks);
   renumber();
   followPalette();  // last: the folding set-up above defines the fold markers' colours
 }
@@ -89,6 +92,17 @@ ScriptEditor::ScriptEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new 
 void ScriptEditor::renumber() {
   clearMarginText();
   for (int i = 0; i < QsciScintilla::lines(); ++i) setMarginText(i, QString::number(i), STYLE_LINENUMBER);
+}
+
+void ScriptEditor::refreshIndentMarks() {
+  const QStringList text = lines();
+  QList<int> found;
+  for (const IndentFault& fault : OverIndentedLines(text, -1, int(text.size()))) found.append(fault.line);
+  markerDeleteAll(IndentMarker);
+  for (int line : found) markerAdd(line, IndentMarker);
+  if (found == overIndented_) return;
+  overIndented_ = found;
+  Q_EMIT marksChanged();
 }
 
 void ScriptEditor::setLines(const QStringList& lines) {
@@ -125,6 +139,7 @@ void ScriptEditor::restoreMarks(const QList<QPair<int, int>>& marks) {
   markerDeleteAll();
   for (const auto& [marker, line] : marks)
     if (line >= 0 && line < QsciScintilla::lines()) markerAdd(line, marker);
+  for (int line : overIndented_) markerAdd(line, IndentMarker);
   Q_EMIT marksChanged();
 }
 
@@ -194,6 +209,7 @@ void ScriptEditor::followPalette() {
   setColor(EditorColourOf(EditorColour::Text, dark));
   setCaretForegroundColor(EditorColourOf(EditorColour::Text, dark));
   setMarginsForegroundColor(EditorColourOf(EditorColour::GutterText, dark));
+  setMarkerBackgroundColor(EditorColourOf(EditorColour::IndentMark, dark), IndentMarker);
   // The fold boxes and lines: filled with the paper, drawn in the text colour.
   for (int marker = SC_MARKNUM_FOLDEREND; marker <= SC_MARKNUM_FOLDEROPEN; ++marker) {
     setMarkerForegroundColor(EditorColourOf(EditorColour::Paper, dark), marker);
@@ -245,17 +261,21 @@ QListWidget* ScriptEditor::completionList() const {
 
 void ScriptEditor::indentBlock(bool outdent) {
   int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-  if (hasSelectedText()) {
+  const bool selected = hasSelectedText();
+  if (selected) {
     getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
   } else {
+    // Indents are the language's two blanks: the caret's line moves by them wherever the caret
+    // stands, so that a line one step too deep is put right with one key.
     getCursorPosition(&lineFrom, &indexFrom);
     lineTo = lineFrom;
-    indexTo = indexFrom;
+    indexTo = indexFrom + 1;
   }
   // A selection that ends at the first column leaves that line out.
   const int last = indexTo == 0 ? lineTo - 1 : lineTo;
   if (last < lineFrom) return;
   beginUndoAction();
+  int caretShift = 2;
   for (int line = lineFrom; line <= last; ++line) {
     if (!outdent) {
       insertAt(QStringLiteral("  "), line, 0);
@@ -268,9 +288,11 @@ void ScriptEditor::indentBlock(bool outdent) {
       setSelection(line, 0, line, blanks);
       removeSelectedText();
     }
+    caretShift = -blanks;
   }
   endUndoAction();
-  setSelection(lineFrom, 0, last + 1, 0);
+  if (selected) setSelection(lineFrom, 0, last + 1, 0);
+  else setCursorPosition(lineFrom, std::max(0, indexFrom + caretShift));
 }
 
 void ScriptEditor::keyPressEvent(QKeyEvent* event) {

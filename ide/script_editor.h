@@ -12,7 +12,7 @@ class ScriptEditor : public QsciScintilla {
 
  public:
   // Marker numbers of the editor's marks.
-  enum Marker { BreakpointMarker = 10, CurrentLineMarker = 15, FirstBookmark = 20 };
+  enum Marker { BreakpointMarker = 10, CurrentLineMarker = 15, IndentMarker = 16, FirstBookmark = 20 };
 
   explicit ScriptEditor(QWidget* parent = nullptr);
 
@@ -51,8 +51,13 @@ class ScriptEditor : public QsciScintilla {
   void showCompletion();
   // The shown completion list, or null.
   QListWidget* completionList() const;
-  // Tab and Shift+Tab: two blanks more or less in front of every line of the selected block.
+  // Tab and Shift+Tab: two blanks more or less in front of every line of the selected block,
+  // which stays selected; without a selection, in front of the caret's line, the caret moving
+  // with its text.
   void indentBlock(bool outdent);
+  // Lines (0-based) indented deeper than their block allows, which a run would pass over; each
+  // has the indent mark in the gutter, kept up to date as the text changes.
+  const QList<int>& overIndentedLines() const { return overIndented_; }
 
  Q_SIGNALS:
   // A click in the gutter on a 0-based line; ctrl tells whether Ctrl was held.
@@ -66,12 +71,15 @@ class ScriptEditor : public QsciScintilla {
 
  private:
   void renumber();
+  // Puts the indent mark on the lines indented too deep; marksChanged when they are others.
+  void refreshIndentMarks();
   // The name characters directly before the caret.
   QString typedPrefix() const;
   TSynTrsSyn* lexer_;
   QStringList completionItems_;
   bool editModeColours_ = false;
   int firstShortenedLine_ = -1;
+  QList<int> overIndented_;
   // Paper, text and token colours in the variant of the current palette, then the mode colours.
   void followPalette();
 };

@@ -1,5 +1,6 @@
 // The editor as a user types into it in edit mode: the completion list opened by "." and by
-// Ctrl+Space, what completes an item, and the symbol keyboard's clicks and its width.
+// Ctrl+Space, what completes an item, the indent keys and marks, and the symbol keyboard's
+// clicks and its width.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -112,6 +113,53 @@ TEST_F(EditorTyping, TabAndACompletingCharacterAfterAPrefixChooseTheSelectedItem
   QTest::keyClick(editor, Qt::Key_Space, Qt::ControlModifier);
   EXPECT_FALSE(editor->isListActive());
   EXPECT_EQ(Line(), u"n = Array_Length(a) + Str_UpperCase(x) + zzz"_s);
+}
+
+// A new line keeps the indent of the line before, so two blanks typed on a body's second line
+// make four: the line is marked before the run, and Shift+Tab puts it right.
+TEST_F(EditorTyping, IndentKeysMoveTheCaretLineByTwoBlanksAndTooDeepLinesAreMarked) {
+  for (const QString& line : {u"r = Twice(3)"_s, u"stop"_s, u"function Twice(_n)"_s, u"  _d = _n * 2"_s}) {
+    Type(line);
+    QTest::keyClick(editor, Qt::Key_Return);
+  }
+  Type(u"  return _d"_s);
+  ASSERT_EQ(Line(4), u"    return _d"_s);
+  const auto marked = [this](int line) { return bool(editor->markersAtLine(line) & (1u << ScriptEditor::IndentMarker)); };
+  EXPECT_EQ(editor->overIndentedLines(), QList<int>{4});
+  EXPECT_TRUE(marked(4));
+  EXPECT_FALSE(marked(3));
+
+  // Shift+Tab without a selection: two blanks fewer, the caret stays with its text and nothing
+  // is selected, so typing goes on where it was.
+  QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Line(4), u"  return _d"_s);
+  EXPECT_FALSE(editor->hasSelectedText());
+  EXPECT_TRUE(editor->overIndentedLines().isEmpty());
+  EXPECT_FALSE(marked(4));
+  Type(u" + 0"_s);
+  EXPECT_EQ(Line(4), u"  return _d + 0"_s);
+  // Tab from the first column moves the line too.
+  editor->setCursorPosition(4, 0);
+  QTest::keyClick(editor, Qt::Key_Tab);
+  EXPECT_EQ(Line(4), u"    return _d + 0"_s);
+  EXPECT_TRUE(marked(4));
+  QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(Line(4), u"  return _d + 0"_s);
+  EXPECT_EQ(editor->overIndentedLines(), QList<int>{});
+
+  // With a selection, every line of the block moves and the block stays selected.
+  editor->setSelection(3, 0, 5, 0);
+  QTest::keyClick(editor, Qt::Key_Tab);
+  EXPECT_EQ(Line(3), u"    _d = _n * 2"_s);
+  EXPECT_EQ(Line(4), u"    return _d + 0"_s);
+  EXPECT_EQ(editor->overIndentedLines(), (QList<int>{3, 4}));
+  EXPECT_EQ(editor->selectedText(), u"    _d = _n * 2\n    return _d + 0"_s);  // to the end of the text
+  QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+
+  // The script as typed now runs.
+  window->action(WindowAction::Work)->trigger();
+  window->action(WindowAction::Start)->trigger();
+  EXPECT_EQ(GetVariableText(u"r"_s), u"6"_s);
 }
 
 TEST_F(EditorTyping, SymbolKeyboardKeepsTheFocusInTheEditorAndFitsTheWindow) {
