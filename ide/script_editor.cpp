@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -226,6 +227,25 @@ void ScriptEditor::followPalette() {
 void ScriptEditor::changeEvent(QEvent* event) {
   QsciScintilla::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) followPalette();
+}
+
+bool ScriptEditor::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int gutter = marginWidth(kNumberMargin) + marginWidth(kMarkMargin);
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, 0L, long(help->pos().y()));
+    const int line = int(SendScintilla(SCI_LINEFROMPOSITION, position));
+    if (help->pos().x() < gutter && overIndented_.contains(line)) {
+      QToolTip::showText(help->globalPos(),
+                         Bilingual(u"This line is indented deeper than its block allows: the run passes over it. "
+                                   u"Shift+Tab moves it back by two blanks.",
+                                   u"Отступ этой строки глубже, чем допускает её блок: при выполнении она "
+                                   u"пропускается. Shift+Tab сдвигает её на два пробела назад."),
+                         viewport());
+      return true;
+    }
+  }
+  return QsciScintilla::viewportEvent(event);
 }
 
 QString ScriptEditor::typedPrefix() const {

@@ -68,6 +68,8 @@ class ScriptEditor : public QsciScintilla {
   void keyPressEvent(QKeyEvent* event) override;
   // A new palette (the desktop switched between light and dark) recolours the editor.
   void changeEvent(QEvent* event) override;
+  // A tool tip on an indent mark says what it means and how to put the line right.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void renumber();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 #include <memory>
 
@@ -128,6 +129,17 @@ TEST_F(EditorTyping, IndentKeysMoveTheCaretLineByTwoBlanksAndTooDeepLinesAreMark
   EXPECT_EQ(editor->overIndentedLines(), QList<int>{4});
   EXPECT_TRUE(marked(4));
   EXPECT_FALSE(marked(3));
+  // Hovering over the mark tells what it means.
+  const auto tipAt = [this](int line) {
+    const QPoint at(editor->marginWidth(1) / 2 + editor->marginWidth(0),
+                    int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L,
+                                              editor->positionFromLineIndex(line, 0))) + 2);
+    QHelpEvent tip(QEvent::ToolTip, at, editor->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(editor->viewport(), &tip);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tipAt(3), QString());
+  EXPECT_TRUE(tipAt(4).contains(u"Shift+Tab"_s));
 
   // Shift+Tab without a selection: two blanks fewer, the caret stays with its text and nothing
   // is selected, so typing goes on where it was.
