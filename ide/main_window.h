@@ -111,6 +111,11 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   // main_window.cpp
   void clearViews();
   QString askScriptFileName(bool save);
+  // Whether the changed script may go (closing the window, or another script replacing it):
+  // asks Save / Discard / Cancel; true after Discard or a completed Save, and when nothing
+  // is unsaved.
+  enum class ScriptLeave { Close, Replace };
+  bool mayDropScript(ScriptLeave leave);
   void A_LoadSlot();
   void A_NewSlot();
   void A_SaveSlot();
