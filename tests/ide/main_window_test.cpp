@@ -196,6 +196,28 @@ TEST_F(WindowTest, StepStepOverAndContinueByKeys) {
 
 // A run is stopped by the Pause action, by the Pause key, or by closing the window (which is
 // refused while the script runs).
+// Once a run has ended on its stop line, Step begins the script again from its first line, as
+// Start does; the views show only the new run's values.
+TEST_F(WindowTest, StepAfterTheEndBeginsAgain) {
+  auto w = Open({u"# squares"_s, u"sum = 0"_s, u"FOR i = 1,2"_s, u"  sum = sum + i * i"_s, u"last = sum"_s, u"stop"_s});
+  for (const bool byStart : {true, false}) {
+    if (byStart) QTest::keyClick(w.get(), Qt::Key_F10);
+    else
+      for (int step = 0; step < 7 && Engine().CurrentLine != 5; ++step) QTest::keyClick(w.get(), Qt::Key_F8);
+    ASSERT_EQ(Where(*w), u"5 5 0"_s) << (byStart ? "Start" : "Steps") << " reach the stop line";
+    ASSERT_EQ(Vars(u"last"_s), u"last=5"_s);
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_EQ(Where(*w), u"1 1 3"_s) << "the comment on line 0 was the first step";
+    EXPECT_EQ(Vars(u"sum last"_s), u"sum= last="_s) << "the values of the run before are gone";
+    const QStringList rows = Rows(w->grids()->globalGrid());
+    EXPECT_TRUE(rows.size() == 1 && rows[0].startsWith(u"cmdLineParams[]|"_s)) << rows.join(u' ').toStdString();
+    EXPECT_TRUE(Panels(*w).startsWith(u"Line=1|Processing Level=0|"_s)) << Panels(*w).toStdString();
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_EQ(Where(*w), u"2 2 3"_s);
+    EXPECT_EQ(Vars(u"sum"_s), u"sum=0"_s);
+  }
+}
+
 TEST_F(WindowTest, PauseKeyActionAndCloseStopARunningLoop) {
   auto w = Open(LongLoop());
   const QList<WindowAction> rows{WindowAction::Start, WindowAction::Step, WindowAction::Edit, WindowAction::LoadScript, WindowAction::Fast, WindowAction::Pause};
