@@ -152,6 +152,7 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   std::array<QAction*, kWindowActionCount> actions_{};
   QTimer autoRunTimer_;
   bool editModeFlag_ = false;
+  bool editingInterrupted_ = false;  // edit mode left for an event call's run, to come back
   bool scriptChanged_ = false;
   std::atomic<bool> pauseKey_{false};  // also read by the JavaScript watchdog thread
   bool closing_ = false;

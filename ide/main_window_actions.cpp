@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QToolBar>
 #include <functional>
+#include <utility>
 
 #include "engine/message_numbers.h"
 #include "engine/engine_state.h"
@@ -188,6 +189,14 @@ void TForm_Interpretator::arrangeToolBarRows() {
 // ---- Modes ------------------------------------------------------------------------------------
 
 void TForm_Interpretator::SetActionStatusWorkMode(bool running) {
+  // A form button or a mouse area may run script code while the script is being edited: the
+  // editing goes on once that code has run.
+  if (running && editModeFlag_) {
+    editingInterrupted_ = true;
+  } else if (!running && std::exchange(editingInterrupted_, false)) {
+    SetActionStatus_EditMode();
+    return;
+  }
   // A run from the first line begins afresh: the values of the previous run go at once, not
   // only when the run stops.
   if (running && Engine().CurrentLine == 0) clearViews();
