@@ -125,6 +125,10 @@ TForm_Interpretator::TForm_Interpretator(const QStringList& arguments, QWidget* 
   connect(editor_, &QWidget::customContextMenuRequested, this, &TForm_Interpretator::onEditorContextMenu);
   connect(keyboard_, &SymbolKeyboard::closed, this, [this] { action(WindowAction::AdditionalKeyboard)->setEnabled(true); });
   connect(editor_, &ScriptEditor::gutterClicked, this, &TForm_Interpretator::onGutterClicked);
+  // Taken over once the change is complete (the inserting code may still move the caret).
+  connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool modified) {
+    if (modified && !editModeFlag_) QTimer::singleShot(0, this, &TForm_Interpretator::takeOverWorkModeText);
+  });
   connect(grids_, &VariableGrids::valueWindowRequested, this, &TForm_Interpretator::showVariableWindow);
   qApp->installEventFilter(this);
   SetRunHost(this);

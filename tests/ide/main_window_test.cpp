@@ -653,6 +653,31 @@ TEST_F(WindowTest, LoadAndNewAskBeforeUnsavedEditsGo) {
   EXPECT_TRUE(boxes.value(4).contains(MessageText(29).replace(u'\r', u'\n')));
 }
 
+// Text put into the editor in work mode, as the element inspector inserts its line, is what the
+// next Start runs; closing asks about it like about edited text.
+TEST_F(WindowTest, TextInsertedInWorkModeRunsAtTheNextStart) {
+  auto w = Open({u"a = 1"_s, u"stop"_s});
+  w->editor()->setCursorPosition(0, 0);
+  w->editor()->insertAt(u"z = 42\n"_s, 1, 0);
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  EXPECT_EQ(Engine().ScriptLines, (QStringList{u"a = 1"_s, u"z = 42"_s, u"stop"_s}));
+  EXPECT_EQ(Vars(u"a z"_s), u"a=1 z=42"_s);
+  EXPECT_EQ(Where(*w), u"2 2 0"_s);
+  EXPECT_TRUE(w->scriptChanged() && !w->editor()->isModified() && w->editor()->isReadOnly());
+
+  // A script whose long line the editor shows shortened is not taken from the editor: that
+  // would cut the line. The editor shows the script again.
+  expectedBoxes = 1;
+  const QString longLine = u"s = '"_s + QString(ScriptEditor::kLongestShownLine, u'x') + u"'"_s;
+  w->loadScript(WriteScript(u"long.txt"_s, {longLine, u"stop"_s}));
+  w->editor()->insertAt(u"z = 42\n"_s, 1, 0);
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  EXPECT_TRUE(Engine().ScriptLines.size() == 2 && Engine().ScriptLines[0] == longLine);
+  EXPECT_EQ(GetVariableText(u"s"_s).size(), ScriptEditor::kLongestShownLine);
+  EXPECT_EQ(w->editor()->lines().size(), 2);
+  EXPECT_TRUE(boxes.value(0).contains(u"more than the built-in editor shows"_s)) << boxes.value(0).toStdString();
+}
+
 // A new script or a run from the first line leaves nothing of what the views showed before.
 TEST_F(WindowTest, ViewsClearWhenAScriptIsReplacedOrARunStartsAfresh) {
   auto w = Open({u"old = 1"_s, u"stop"_s});
