@@ -68,6 +68,10 @@ bool RunEventCall(int interfaceCallMode, bool restoreBlocks, Body body) {
   if (!halted) {
     saved.Restore();
     if (savedBlocks) e.Blocks = *savedBlocks;
+    // The marker and the actions show the interrupted state again; a call made while no run
+    // was in progress leaves the window as idle as it found it.
+    Host().SetCurrentLineMark(e.CurrentLine);
+    if (!RunInProgress()) Host().SetActionStatusWorkMode(false);
   }
   Host().RefreshViews();
   A_StatusBarFillingExecute();  // the nested run wrote its own line and levels there

@@ -55,6 +55,29 @@ std::uint8_t StopFlagsAt(int line) {
 
 bool LineAtIsStop(int line) { return StopFlagsAt(line) & kIsStopLine; }
 
+// The state a run from the first line begins in, with the marker on that line.
+void BeginAtFirstLine() {
+  EngineState& e = Engine();
+  RunControlState& rc = RunControl();
+  e.CurrentLine = 0;
+  rc.StepOverLine = rc.StepOverDepth = -1;
+  e.BlockDepth = 0;
+  e.FunctionLevel = 0;
+  rc.RunStartLine = 0;
+  e.ResumeFunctionLevel = 0;
+  e.StepCount = 0;
+  rc.ResumeInFunction = false;
+  rc.ShowErrors = true;
+  Host().SetCurrentLineMark(0);
+}
+
+// The main program has ended: the marker stands on a stop line outside every block, where a
+// step would only stop again.
+bool MainProgramEnded() {
+  const EngineState& e = Engine();
+  return e.BlockDepth == 0 && e.FunctionLevel == 0 && (StopFlagsAt(e.CurrentLine) & kBeginsWithStop);
+}
+
 // RunFrom calls nested in a running RunFrom: the body of a script function called by a line.
 int g_runDepth = 0;
 
@@ -170,6 +193,12 @@ void A_StepExecute(RunInitiator initiator) {
   EngineState& e = Engine();
   RunControlState& rc = RunControl();
   if (initiator == RunInitiator::Step) {
+    // Once the run has ended, stepping begins the script again as Start does; the first
+    // line's step clears the variables, and the clock starts anew.
+    if (MainProgramEnded() && e.CurrentLine > 0) {
+      BeginAtFirstLine();
+      rc.RunStartTime.start();
+    }
     e.RunMode = rmSingleStep;
     rc.RunStartLine = 0;
     rc.StepOverLine = rc.StepOverDepth = -1;
@@ -204,16 +233,7 @@ void A_StartExecute(RunInitiator initiator) {
   EngineState& e = Engine();
   RunControlState& rc = RunControl();
   e.RunMode = rmRunning;
-  e.CurrentLine = 0;
-  rc.StepOverLine = rc.StepOverDepth = -1;
-  e.BlockDepth = 0;
-  e.FunctionLevel = 0;
-  rc.RunStartLine = 0;
-  e.ResumeFunctionLevel = 0;
-  e.StepCount = 0;
-  rc.ResumeInFunction = false;
-  rc.ShowErrors = true;
-  Host().SetCurrentLineMark(0);
+  BeginAtFirstLine();
   RunFrom(0, initiator);
   if (e.ErrorText.isEmpty() && e.BlockDepth == 0) {
     Host().PlaySound(SystemSound::Asterisk);

@@ -125,6 +125,10 @@ TForm_Interpretator::TForm_Interpretator(const QStringList& arguments, QWidget* 
   connect(editor_, &QWidget::customContextMenuRequested, this, &TForm_Interpretator::onEditorContextMenu);
   connect(keyboard_, &SymbolKeyboard::closed, this, [this] { action(WindowAction::AdditionalKeyboard)->setEnabled(true); });
   connect(editor_, &ScriptEditor::gutterClicked, this, &TForm_Interpretator::onGutterClicked);
+  // Taken over once the change is complete (the inserting code may still move the caret).
+  connect(editor_, &QsciScintilla::modificationChanged, this, [this](bool modified) {
+    if (modified && !editModeFlag_) QTimer::singleShot(0, this, &TForm_Interpretator::takeOverWorkModeText);
+  });
   connect(grids_, &VariableGrids::valueWindowRequested, this, &TForm_Interpretator::showVariableWindow);
   qApp->installEventFilter(this);
   SetRunHost(this);
@@ -213,7 +217,32 @@ QString TForm_Interpretator::askScriptFileName(bool save) {
   return dialog.selectedFiles().first();
 }
 
+bool TForm_Interpretator::mayDropScript(ScriptLeave leave) {
+  if (!scriptChanged_ && !editor_->isModified()) return true;
+  const QString question =
+      leave == ScriptLeave::Close
+          ? MessageText(msg::kCloseWithoutSaving)
+          : Bilingual(u"Text of current script has been changed.\rIf you open another script, the changes will "
+                      u"be lost.\r\rSave the changes first?",
+                      u"Текст текущего скрипта был изменён.\rЕсли вы откроете другой скрипт, изменения будут "
+                      u"потеряны.\r\rСначала сохранить изменения?");
+  QMessageBox box(QMessageBox::Question, QString(), WithLfLineBreaks(question),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Discard: return true;
+    case QMessageBox::Save:
+      // Edited text is saved as Work would take it; text too long to take over stays unsaved.
+      if (editModeFlag_) enterWorkMode(false);
+      if (editModeFlag_) return false;
+      A_SaveSlot();
+      return !scriptChanged_;
+    default: return false;
+  }
+}
+
 void TForm_Interpretator::A_LoadSlot() {
+  if (!mayDropScript(ScriptLeave::Replace)) return;
   QString name = askScriptFileName(false);
   if (name.isEmpty()) return;
   if (QFileInfo(name).suffix().isEmpty()) name += u".txt"_s;
@@ -222,6 +251,7 @@ void TForm_Interpretator::A_LoadSlot() {
 }
 
 void TForm_Interpretator::A_NewSlot() {
+  if (!mayDropScript(ScriptLeave::Replace)) return;
   loadScript(QString());
   A_EditSlot();
 }
@@ -343,8 +373,7 @@ void TForm_Interpretator::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (!closing_ && (scriptChanged_ || editor_->isModified()) &&
-      !AskQuestion(MessageText(msg::kCloseWithoutSaving))) {
+  if (!closing_ && !mayDropScript(ScriptLeave::Close)) {
     event->ignore();
     return;
   }

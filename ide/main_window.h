@@ -111,6 +111,11 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   // main_window.cpp
   void clearViews();
   QString askScriptFileName(bool save);
+  // Whether the changed script may go (closing the window, or another script replacing it):
+  // asks Save / Discard / Cancel; true after Discard or a completed Save, and when nothing
+  // is unsaved.
+  enum class ScriptLeave { Close, Replace };
+  bool mayDropScript(ScriptLeave leave);
   void A_LoadSlot();
   void A_NewSlot();
   void A_SaveSlot();
@@ -125,8 +130,12 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   // Starts a new row of tool bars wherever the next one would not fit beside the others.
   void arrangeToolBarRows();
   void SetActionStatus_EditMode();
+  bool editorShortensLines();
   void A_EditSlot();
   void enterWorkMode(bool cancelChanges);
+  // Text put into the editor in work mode (the element inspector's inserted line) becomes the
+  // script the next run uses, as Work takes edited text.
+  void takeOverWorkModeText();
   void editExternally();
 
   // main_window_settings.cpp
@@ -147,6 +156,8 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   std::array<QAction*, kWindowActionCount> actions_{};
   QTimer autoRunTimer_;
   bool editModeFlag_ = false;
+  bool takingOverText_ = false;
+  bool editingInterrupted_ = false;  // edit mode left for an event call's run, to come back
   bool scriptChanged_ = false;
   std::atomic<bool> pauseKey_{false};  // also read by the JavaScript watchdog thread
   bool closing_ = false;

@@ -1,8 +1,10 @@
 // The main window's actions: the action table and its three tool bars, the enabling of the
 // actions in work and edit mode, and the switches between the two modes.
 #include <QCursor>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <functional>
+#include <utility>
 
 #include "engine/message_numbers.h"
 #include "engine/engine_state.h"
@@ -165,6 +167,11 @@ void TForm_Interpretator::createActions() {
       {WindowAction::Font, [this] { A_FontSlot(); }},
       {WindowAction::Help, [this] { helpMenu_->popup(QCursor::pos()); }},
   };
+  // Text put into the editor in work mode is the script these act on, also when they come
+  // before its deferred take-over (connected first, so it runs first).
+  for (WindowAction id : {WindowAction::Start, WindowAction::Step, WindowAction::StepOver, WindowAction::ContinueRun,
+                          WindowAction::Save})
+    connect(action(id), &QAction::triggered, this, &TForm_Interpretator::takeOverWorkModeText);
   for (const auto& [id, behaviour] : behaviours) connect(action(id), &QAction::triggered, this, behaviour);
 }
 
@@ -188,6 +195,14 @@ void TForm_Interpretator::arrangeToolBarRows() {
 // ---- Modes ------------------------------------------------------------------------------------
 
 void TForm_Interpretator::SetActionStatusWorkMode(bool running) {
+  // A form button or a mouse area may run script code while the script is being edited: the
+  // editing goes on once that code has run.
+  if (running && editModeFlag_) {
+    editingInterrupted_ = true;
+  } else if (!running && std::exchange(editingInterrupted_, false)) {
+    SetActionStatus_EditMode();
+    return;
+  }
   // A run from the first line begins afresh: the values of the previous run go at once, not
   // only when the run stops.
   if (running && Engine().CurrentLine == 0) clearViews();
@@ -201,6 +216,9 @@ void TForm_Interpretator::SetActionStatusWorkMode(bool running) {
   action(WindowAction::Fast)->setChecked(RunControl().FastDisplay);
   editor_->setReadOnly(true);
   arrangeToolBarRows();
+  // Text put into the editor while a run went on is taken over once it has ended.
+  if (!running && editor_->isModified())
+    QTimer::singleShot(0, this, &TForm_Interpretator::takeOverWorkModeText);
 }
 
 void TForm_Interpretator::SetActionStatus_EditMode() {
@@ -218,22 +236,27 @@ void TForm_Interpretator::SetActionStatus_EditMode() {
   arrangeToolBarRows();
 }
 
+// Taking over the text the editor shows would cut the long lines it shortens: they are edited
+// elsewhere. Says so when it does.
+bool TForm_Interpretator::editorShortensLines() {
+  const int line = editor_->firstShortenedLine();
+  if (line < 0) return false;
+  ShowMessageBox(Bilingual(u"Line %1 has %2 characters, more than the built-in editor shows. Edit this "
+                           u"script in an external editor (menu \"Preferences\").",
+                           u"Строка %1 содержит %2 символов, больше, чем показывает встроенный редактор. "
+                           u"Редактируйте этот скрипт во внешнем редакторе (меню \"Настройки\").")
+                     .arg(line)
+                     .arg(Engine().ScriptLines.value(line).size()),
+                 MessageIcon::Information);
+  return true;
+}
+
 void TForm_Interpretator::A_EditSlot() {
   if (!internalEditorItem_->isChecked()) {
     editExternally();
     return;
   }
-  // Editing the shortened text would cut the long lines: they are edited elsewhere.
-  if (const int line = editor_->firstShortenedLine(); line >= 0) {
-    ShowMessageBox(Bilingual(u"Line %1 has %2 characters, more than the built-in editor shows. Edit this "
-                             u"script in an external editor (menu \"Preferences\").",
-                             u"Строка %1 содержит %2 символов, больше, чем показывает встроенный редактор. "
-                             u"Редактируйте этот скрипт во внешнем редакторе (меню \"Настройки\").")
-                       .arg(line)
-                       .arg(Engine().ScriptLines.value(line).size()),
-                   MessageIcon::Information);
-    return;
-  }
+  if (editorShortensLines()) return;
   savedMarks_ = editor_->marks().mid(0, 100);
   SetActionStatus_EditMode();
   editor_->setModeColours(true);
@@ -272,6 +295,17 @@ void TForm_Interpretator::enterWorkMode(bool cancelChanges) {
   }
   editor_->setModified(false);
   SetActionStatusWorkMode(false);
+}
+
+void TForm_Interpretator::takeOverWorkModeText() {
+  // (Asked again while its message box is open, it has been asked already.)
+  if (editModeFlag_ || RunInProgress() || !editor_->isModified() || takingOverText_) return;
+  const QScopedValueRollback busy(takingOverText_, true);
+  if (!editorShortensLines()) enterWorkMode(false);
+  if (!editor_->isModified()) return;
+  // Not taken (shortened lines, too many lines): the editor shows the script again.
+  editor_->setLines(Engine().ScriptLines);
+  editor_->setModified(false);
 }
 
 // The script goes to the external editor; what the editor saved comes back as the script, in

@@ -28,6 +28,7 @@
 #include "ide/highlight_overlay.h"
 #include "ide/information_form.h"
 #include "ide/main_window.h"
+#include "ide/script_editor.h"
 #include "ide/settings_file.h"
 #include "modal_answers.h"
 
@@ -250,6 +251,48 @@ TEST_F(DialogsWindowTest, InformationWindowButtonsWorkAfterTheRunAndErrorsShowIn
   EXPECT_EQ(shown, u"Hi there"_s);
   EXPECT_TRUE(Engine().ErrorText.isEmpty());
   EXPECT_TRUE(form->findChild<QPushButton*>(u"ButtonCaption0"_s)->isEnabled()) << "the row is enabled again";
+}
+
+// The shipped dialogs example, answered as a user would; after its end a button's script
+// function runs and the window is as idle as before: the run actions enabled, the marker back
+// on the stop line. While the script is being edited, a button leaves the editing as it was.
+TEST_F(DialogsWindowTest, FormButtonAfterTheRunLeavesTheWindowIdle) {
+  QFile example(QStringLiteral(TRESSALY_EXAMPLES "/dialogs.txt"));
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  answers = {TypeInto(u"Ann"_s, Qt::Key_Return), Key(Qt::Key_Return), ClickButton(QMessageBox::Yes)};
+  auto w = Run(QString::fromUtf8(example.readAll()).split(u'\n'));
+  ASSERT_EQ(Engine().ErrorText, QString());
+  ASSERT_EQ(Value(u"drink"_s), u"tea"_s);
+  const int stopLine = Engine().CurrentLine;
+  ASSERT_EQ(Engine().ScriptLines.value(stopLine), u"stop"_s);
+  InformationForm* form = w->informationForm();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  auto* moreCups = form->findChild<QPushButton*>(u"ButtonCaption0"_s);
+  ASSERT_TRUE(moreCups && moreCups->text() == u"One more cup"_s);
+  const QList<WindowAction> ids{WindowAction::Start, WindowAction::Step, WindowAction::Edit, WindowAction::LoadScript,
+                                WindowAction::NewScript, WindowAction::Pause, WindowAction::Fast};
+  const auto enabled = [&] {
+    QString out;
+    for (WindowAction id : ids) out += w->action(id)->isEnabled() ? u'E' : u'-';
+    return out;
+  };
+  const QString idle = enabled();
+  ASSERT_EQ(idle, u"EEEEE--"_s);
+
+  QTest::mouseClick(moreCups, Qt::LeftButton);
+  EXPECT_EQ(Value(u"cups"_s), u"1"_s);
+  EXPECT_EQ(enabled(), idle);
+  EXPECT_EQ(Engine().CurrentLine, stopLine);
+  EXPECT_EQ(w->editor()->currentLineMark(), stopLine) << "the marker is back where the run ended";
+
+  w->action(WindowAction::Edit)->trigger();
+  ASSERT_TRUE(w->editMode());
+  QTest::mouseClick(moreCups, Qt::LeftButton);
+  EXPECT_EQ(Value(u"cups"_s), u"2"_s);
+  EXPECT_TRUE(w->editMode() && !w->editor()->isReadOnly()) << "still editing";
+  EXPECT_TRUE(w->action(WindowAction::Work)->isVisible() && w->action(WindowAction::Work)->isEnabled());
+  w->action(WindowAction::Work)->trigger();
+  EXPECT_EQ(enabled(), idle);
 }
 
 TEST_F(DialogsWindowTest, InformationWindowPlacementAndItsErrors) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "engine/engine_state.h"
+#include "engine/program_folder.h"
 #include "ide/element_inspector.h"
 #include "ide/help_menu.h"
 #include "ide/main_window.h"
@@ -105,7 +107,11 @@ TEST(InspectorWindow, FromTheHelpMenuToALineInTheEditor) {
   TForm_Interpretator& window = *owner;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  window.editor()->setText(u"a = 1\nb = 2\n"_s);
+  QFile script(ScriptsFolder() + u"inspected.txt"_s);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("a = 1\nb = 2\nstop\n");
+  script.close();
+  window.loadScript(script.fileName());
   window.editor()->setCursorPosition(0, 2);
   window.action(WindowAction::Step)->setEnabled(false);
 
@@ -187,7 +193,11 @@ TEST(InspectorWindow, FromTheHelpMenuToALineInTheEditor) {
   EXPECT_TRUE(insertionPanel->isVisible());
   EXPECT_EQ(inspector->offeredLine(), u"e_=Brw_ElFind('//p')"_s);
   QTest::mouseClick(Child<QPushButton>(inspector, u"InsertAfterCurrentLine"_s), Qt::LeftButton);
-  EXPECT_EQ(window.editor()->text(), u"a = 1\ne_=Brw_ElFind('//p')\nb = 2\n"_s);
+  EXPECT_EQ(window.editor()->text(), u"a = 1\ne_=Brw_ElFind('//p')\nb = 2\nstop"_s);
+  // The inserted line is the script the next run uses.
+  EXPECT_TRUE(QTest::qWaitFor([] { return Engine().ScriptLines.size() == 4; }, 2000));
+  EXPECT_EQ(Engine().ScriptLines.value(1), u"e_=Brw_ElFind('//p')"_s);
+  EXPECT_TRUE(window.scriptChanged());
   EXPECT_FALSE(inspector->isVisible());
   EXPECT_TRUE(insertionPanel->isHidden());
   EXPECT_TRUE(window.action(WindowAction::Step)->isEnabled());

@@ -3,6 +3,7 @@
 // and loading a script with includes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -61,11 +62,15 @@ class WindowTest : public ::testing::Test {
         handler(modal);
         return;
       }
-      const auto* box = qobject_cast<QMessageBox*>(modal);
+      auto* box = qobject_cast<QMessageBox*>(modal);
       // What the window shows behind the box: "marker line|status panel 0".
       if (const auto* w = qobject_cast<TForm_Interpretator*>(modal->parentWidget()))
         behindBoxes << u"%1|%2"_s.arg(w->editor()->currentLineMark()).arg(w->statusText(0));
       boxes << (box ? u"%1:%2:%3"_s.arg(int(box->icon())).arg(box->windowTitle(), box->text()) : u"dialog"_s);
+      if (box && onBox) {
+        std::exchange(onBox, nullptr)(box);
+        return;
+      }
       if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
     });
     boxCloser_.start(10);
@@ -92,6 +97,8 @@ class WindowTest : public ::testing::Test {
   qsizetype expectedBoxes = 0;
   // Handles the next modal dialog that is not a message box (file and font dialogs).
   std::function<void(QWidget*)> onDialog;
+  // Answers the next message box (noted in `boxes` all the same); others are rejected.
+  std::function<void(QMessageBox*)> onBox;
 
  private:
   QTimer boxCloser_;
@@ -189,6 +196,28 @@ TEST_F(WindowTest, StepStepOverAndContinueByKeys) {
 
 // A run is stopped by the Pause action, by the Pause key, or by closing the window (which is
 // refused while the script runs).
+// Once a run has ended on its stop line, Step begins the script again from its first line, as
+// Start does; the views show only the new run's values.
+TEST_F(WindowTest, StepAfterTheEndBeginsAgain) {
+  auto w = Open({u"# squares"_s, u"sum = 0"_s, u"FOR i = 1,2"_s, u"  sum = sum + i * i"_s, u"last = sum"_s, u"stop"_s});
+  for (const bool byStart : {true, false}) {
+    if (byStart) QTest::keyClick(w.get(), Qt::Key_F10);
+    else
+      for (int step = 0; step < 7 && Engine().CurrentLine != 5; ++step) QTest::keyClick(w.get(), Qt::Key_F8);
+    ASSERT_EQ(Where(*w), u"5 5 0"_s) << (byStart ? "Start" : "Steps") << " reach the stop line";
+    ASSERT_EQ(Vars(u"last"_s), u"last=5"_s);
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_EQ(Where(*w), u"1 1 3"_s) << "the comment on line 0 was the first step";
+    EXPECT_EQ(Vars(u"sum last"_s), u"sum= last="_s) << "the values of the run before are gone";
+    const QStringList rows = Rows(w->grids()->globalGrid());
+    EXPECT_TRUE(rows.size() == 1 && rows[0].startsWith(u"cmdLineParams[]|"_s)) << rows.join(u' ').toStdString();
+    EXPECT_TRUE(Panels(*w).startsWith(u"Line=1|Processing Level=0|"_s)) << Panels(*w).toStdString();
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_EQ(Where(*w), u"2 2 3"_s);
+    EXPECT_EQ(Vars(u"sum"_s), u"sum=0"_s);
+  }
+}
+
 TEST_F(WindowTest, PauseKeyActionAndCloseStopARunningLoop) {
   auto w = Open(LongLoop());
   const QList<WindowAction> rows{WindowAction::Start, WindowAction::Step, WindowAction::Edit, WindowAction::LoadScript, WindowAction::Fast, WindowAction::Pause};
@@ -547,6 +576,106 @@ void EditFirstLine(TForm_Interpretator& w) {
   w.editor()->setCursorPosition(0, 5);
   QTest::keyClicks(w.editor(), u"2"_s);
   Trigger(w, WindowAction::Work);
+}
+
+// Load and New ask before the changed script goes, as closing does: Cancel keeps it (no file
+// dialog opens), Discard drops it, Save writes it first (and a cancelled save keeps it).
+TEST_F(WindowTest, LoadAndNewAskBeforeUnsavedEditsGo) {
+  WriteScript(u"other.txt"_s, {u"o = 1"_s, u"stop"_s});
+  QFile::remove(ScriptsFolder() + u"kept.txt"_s);
+  auto w = Open({u"a = 1"_s, u"stop"_s});
+  // Keys go to the window as a user's would; the offscreen platform gives the focus back to no
+  // window by itself after a dialog.
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), k, modifiers);
+  };
+  const auto addLine = [&] {
+    key(Qt::Key_F4);
+    w->editor()->setCursorPosition(0, 5);
+    QTest::keyClick(w->editor(), Qt::Key_Return);
+    QTest::keyClicks(w->editor(), u"z = 42"_s);
+  };
+  const auto answer = [&](QMessageBox::StandardButton button) {
+    onBox = [button](QMessageBox* box) { box->button(button)->click(); };
+  };
+  const auto chooseFile = [&](const QString& name) {  // in the Scripts folder
+    onDialog = [name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_TRUE(dialog);
+      // Typed by the user, with nothing chosen in the list (which the proposed name may be).
+      for (auto* view : dialog->findChildren<QAbstractItemView*>()) view->clearSelection();
+      dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(name);
+      static_cast<QDialog*>(dialog)->accept();
+    };
+  };
+  const QStringList edited{u"a = 1"_s, u"z = 42"_s, u"stop"_s};
+  addLine();
+  key(Qt::Key_F5);
+  ASSERT_EQ(Engine().ScriptLines, edited);
+
+  answer(QMessageBox::Cancel);
+  chooseFile(u"other.txt"_s);
+  key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(Engine().ScriptLines, edited);
+  EXPECT_TRUE(onDialog) << "no file dialog after Cancel";
+  EXPECT_TRUE(w->scriptChanged());
+  answer(QMessageBox::Cancel);
+  Trigger(*w, WindowAction::NewScript);
+  EXPECT_EQ(Engine().ScriptLines, edited);
+  EXPECT_FALSE(w->editMode());
+
+  answer(QMessageBox::Discard);
+  key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(Engine().ScriptLines, (QStringList{u"o = 1"_s, u"stop"_s}));
+  EXPECT_FALSE(w->scriptChanged());
+  onDialog = [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); };
+  Trigger(*w, WindowAction::LoadScript);  // nothing changed: no question
+  EXPECT_FALSE(onDialog);
+  EXPECT_EQ(boxes.size(), 3);
+
+  // Closing asks the same; Save in edit mode saves the text being edited, and a cancelled save
+  // dialog keeps the window open.
+  addLine();
+  answer(QMessageBox::Save);
+  onDialog = [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); };
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(Engine().ScriptLines, (QStringList{u"o = 1"_s, u"z = 42"_s, u"stop"_s}));
+  answer(QMessageBox::Save);
+  chooseFile(u"kept.txt"_s);
+  EXPECT_TRUE(w->close());
+  const QByteArray kept = ReadBytes(ScriptsFolder() + u"kept.txt"_s);
+  EXPECT_TRUE(kept.contains("o = 1\r\nz = 42\r\n")) << kept.toStdString();
+  expectedBoxes = 5;
+  for (const QString& question : boxes)
+    EXPECT_TRUE(question.startsWith(u"%1::"_s.arg(int(QMessageBox::Question)))) << question.toStdString();
+  EXPECT_TRUE(boxes.value(4).contains(MessageText(29).replace(u'\r', u'\n')));
+}
+
+// Text put into the editor in work mode, as the element inspector inserts its line, is what the
+// next Start runs; closing asks about it like about edited text.
+TEST_F(WindowTest, TextInsertedInWorkModeRunsAtTheNextStart) {
+  auto w = Open({u"a = 1"_s, u"stop"_s});
+  w->editor()->setCursorPosition(0, 0);
+  w->editor()->insertAt(u"z = 42\n"_s, 1, 0);
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  EXPECT_EQ(Engine().ScriptLines, (QStringList{u"a = 1"_s, u"z = 42"_s, u"stop"_s}));
+  EXPECT_EQ(Vars(u"a z"_s), u"a=1 z=42"_s);
+  EXPECT_EQ(Where(*w), u"2 2 0"_s);
+  EXPECT_TRUE(w->scriptChanged() && !w->editor()->isModified() && w->editor()->isReadOnly());
+
+  // A script whose long line the editor shows shortened is not taken from the editor: that
+  // would cut the line. The editor shows the script again.
+  expectedBoxes = 1;
+  const QString longLine = u"s = '"_s + QString(ScriptEditor::kLongestShownLine, u'x') + u"'"_s;
+  w->loadScript(WriteScript(u"long.txt"_s, {longLine, u"stop"_s}));
+  w->editor()->insertAt(u"z = 42\n"_s, 1, 0);
+  QTest::keyClick(w.get(), Qt::Key_F10);
+  EXPECT_TRUE(Engine().ScriptLines.size() == 2 && Engine().ScriptLines[0] == longLine);
+  EXPECT_EQ(GetVariableText(u"s"_s).size(), ScriptEditor::kLongestShownLine);
+  EXPECT_EQ(w->editor()->lines().size(), 2);
+  EXPECT_TRUE(boxes.value(0).contains(u"more than the built-in editor shows"_s)) << boxes.value(0).toStdString();
 }
 
 // A new script or a run from the first line leaves nothing of what the views showed before.
