@@ -53,6 +53,12 @@ QString ShippedFilesFolder(const QString& kind) {
   return u":/tressaly/"_s + kind;
 }
 
+void InstallSampleScripts() {
+  const QDir scripts(ScriptsFolder());
+  if (!scripts.entryList({u"*.txt"_s}, QDir::Files).isEmpty()) return;
+  CopyMissingFiles(ShippedFilesFolder(u"samples"_s), scripts.path());
+}
+
 QString ScriptsFolder() {
   return ProgramFolder() + u"Scripts/"_s;
 }

@@ -18,6 +18,9 @@ void CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder);
 // <prefix>/share/tressaly/KIND beside an installed program (<prefix>/bin/tressaly), so that an
 // installation's files win; else the copies compiled into the program, ":/tressaly/KIND".
 QString ShippedFilesFolder(const QString& kind);
+// On the first start of either mode, when the Scripts folder holds no script yet, it gets the
+// welcome script and the examples, so that the examples of the manual page run as printed.
+void InstallSampleScripts();
 // Forgets the cached folder so that the next call looks at the environment again.
 void ResetProgramFolderForTests();
 
