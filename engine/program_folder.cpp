@@ -87,6 +87,14 @@ QString ResolveScriptName(const QString& name) {
   return ProgramFolder() + path;
 }
 
+QString ResolveDataFileName(const QString& name) {
+  QString path = name;
+  path.replace(u'\\', u'/');
+  if (path.startsWith(u"~/"_s)) return QDir::homePath() + path.mid(1);
+  if (IsAbsoluteScriptPath(path)) return path;
+  return ProgramFolder() + path;
+}
+
 void CopyMissingFiles(const QString& sourceFolder, const QString& targetFolder) {
   const QDir source(sourceFolder), target(targetFolder);
   for (const QString& name : source.entryList(QDir::Files)) {

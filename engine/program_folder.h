@@ -30,3 +30,7 @@ bool IsAbsoluteScriptPath(const QString& name);
 // The path a script names: backslashes become "/", "~/" is the home folder, a bare name is a
 // file in ScriptsFolder(), a relative name with separators is relative to ProgramFolder().
 QString ResolveScriptName(const QString& name);
+// A data file a script names (every function that reads or writes one): "\" and "/" both
+// separate parts; "~/" is the home folder; a name that starts with "/", "~/" or a drive letter
+// and colon is taken as it stands; any other name lies in the program folder.
+QString ResolveDataFileName(const QString& name);
