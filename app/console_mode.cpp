@@ -12,6 +12,7 @@
 #include "engine/engine_state.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
+#include "engine/program_folder.h"
 #include "engine/run_control.h"
 #include "engine/script_files.h"
 #include "engine/script_loading.h"
@@ -151,6 +152,7 @@ int RunConsoleMode(const QStringList& args) {
   Options o;
   if (const QString problem = ParseOptions(args, o); !problem.isEmpty()) return ReportUsageError(problem);
 
+  InstallSampleScripts();
   QString path = o.script;
   if (!QFileInfo(path).isFile()) path = ResolveScriptName(o.script);
   if (!QFileInfo(path).isFile()) {

@@ -53,6 +53,12 @@ QString ShippedFilesFolder(const QString& kind) {
   return u":/tressaly/"_s + kind;
 }
 
+void InstallSampleScripts() {
+  const QDir scripts(ScriptsFolder());
+  if (!scripts.entryList({u"*.txt"_s}, QDir::Files).isEmpty()) return;
+  CopyMissingFiles(ShippedFilesFolder(u"samples"_s), scripts.path());
+}
+
 QString ScriptsFolder() {
   return ProgramFolder() + u"Scripts/"_s;
 }
@@ -78,6 +84,14 @@ QString ResolveScriptName(const QString& name) {
   if (path.startsWith(u"~/"_s)) return QDir::homePath() + path.mid(1);
   if (IsAbsoluteScriptPath(path)) return path;
   if (!path.contains(u'/')) return ScriptsFolder() + path;
+  return ProgramFolder() + path;
+}
+
+QString ResolveDataFileName(const QString& name) {
+  QString path = name;
+  path.replace(u'\\', u'/');
+  if (path.startsWith(u"~/"_s)) return QDir::homePath() + path.mid(1);
+  if (IsAbsoluteScriptPath(path)) return path;
   return ProgramFolder() + path;
 }
 

@@ -284,11 +284,14 @@ QStringList& SettledScript() {
 // ---- Saving ----------------------------------------------------------------------------------
 
 // Only a regular file is read, and only when its size allows the text (at most three bytes a
-// character and the mark), so that a device or a huge file named by a block is not read whole.
-bool FileHasText(const QString& path, const QString& text) {
+// character, the mark and a CR LF a line), so that a device or a huge file named by a block is
+// not read whole. Line breaks of any kind match.
+bool FileHasLines(const QString& path, const QStringList& lines) {
+  qsizetype characters = 0;
+  for (const QString& line : lines) characters += line.size() + 2;
   QFile file(path);
-  return QFileInfo(path).isFile() && file.size() <= 3 * text.size() + 3 &&
-         file.open(QIODevice::ReadOnly) && DecodeScriptBytes(file.readAll()) == text;
+  return QFileInfo(path).isFile() && file.size() <= 3 * characters + 3 &&
+         file.open(QIODevice::ReadOnly) && SplitLines(DecodeScriptBytes(file.readAll())) == lines;
 }
 
 QString WithTxtExtension(const QString& fileName) {
@@ -313,11 +316,23 @@ QStringList ReadScriptFile(const QString& path, bool* ok) {
   return SplitLines(text);
 }
 
+TextFileFormat ExistingTextFormat(const QString& path) {
+  constexpr qint64 kMaxFormatRead = qint64(64) << 20;
+  TextFileFormat format;
+  QFile file(path);
+  if (QFileInfo(path).isFile() && file.size() <= kMaxFormatRead && file.open(QIODevice::ReadOnly))
+    DecodeScriptBytes(file.readAll(), &format);
+  return format;
+}
+
 bool WriteTextFileAtomic(const QString& path, const QStringList& lines, bool finalLineBreak) {
-  QByteArray bytes("\xEF\xBB\xBF");
-  bytes += lines.join(u"\r\n"_s).toUtf8();
-  if (finalLineBreak && !lines.isEmpty()) bytes += "\r\n";
-  return ReplaceFileContents(path, bytes);
+  const TextFileFormat format = ExistingTextFormat(path);
+  // A file without any line break (new, empty or of one line) gets the Linux one.
+  const bool knownBreak = !format.lineBreak.isEmpty();
+  const QString lineBreak = knownBreak ? format.lineBreak : u"\n"_s;
+  QString text = lines.join(lineBreak);
+  if ((knownBreak ? format.finalLineBreak : finalLineBreak) && !lines.isEmpty()) text += lineBreak;
+  return ReplaceFileContents(path, EncodeInFormat(text, format));
 }
 
 bool IsIncludeLine(const QString& line, QString* includeName) {
@@ -396,7 +411,7 @@ bool SaveScriptFile(const QString& fileName, const QStringList& scriptLines, int
     // written stays whole in the main file, so that nothing of it is lost, unless it was read
     // from its file, which is still there with a newer text that then stays in force.
     bool keepInline = false;
-    if (!FileHasText(path, body.join(u"\r\n"_s))) {
+    if (!FileHasLines(path, body)) {
       const auto noted = BlocksFromDisk().constFind(key);
       if (noted != BlocksFromDisk().cend()) {
         keepInline = !*noted || !QFileInfo(path).isFile();

@@ -15,9 +15,15 @@
 // empty line), each tab replaced by two spaces. *ok is false when the file cannot be read.
 QStringList ReadScriptFile(const QString& path, bool* ok);
 
-// Writes UTF-8 with the mark EF BB BF, lines joined by CR LF, a CR LF after the last line only
-// when finalLineBreak, through ReplaceFileContents: on failure the old file (if any) stays as it
-// was.
+// How the file at `path` stores its text; a missing or unreadable file (or one beyond 64 MiB)
+// has the default format.
+TextFileFormat ExistingTextFormat(const QString& path);
+
+// Writes the lines in the format the file at `path` has (its encoding, byte-order mark, line
+// break, and a break after the last line or not), so that a file from Windows goes back as it
+// came. A new file, or one that has no line break yet, gets UTF-8 without a mark and LF, with
+// an LF after the last line only when finalLineBreak. Through ReplaceFileContents: on failure
+// the old file (if any) stays as it was.
 bool WriteTextFileAtomic(const QString& path, const QStringList& lines, bool finalLineBreak);
 
 // A line that, trimmed and upper-cased, begins with "#" or ";" followed (after blanks) by

@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 #include <array>
 
 #include "engine/messages.h"
@@ -45,6 +47,10 @@ const CodePage& CurrentCodePage() {
   return AnsiCodePage() == 1251 ? cp1251 : cp1252;
 }
 
+const QByteArray kUtf8Mark("\xEF\xBB\xBF", 3);
+const QByteArray kUtf16LEMark("\xFF\xFE", 2);
+const QByteArray kUtf16BEMark("\xFE\xFF", 2);
+
 QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
   QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
   return decoder.decode(bytes);
@@ -56,18 +62,65 @@ int AnsiCodePage() {
   return LanguageIndex() == 1 ? 1251 : 1252;
 }
 
-QString DecodeScriptBytes(const QByteArray& bytes) {
+QString DecodeScriptBytes(const QByteArray& bytes, TextFileFormat* format) {
+  using Encoding = TextFileFormat::Encoding;
+  TextFileFormat found;
+  QString text;
   const QByteArrayView view(bytes);
-  if (view.startsWith("\xEF\xBB\xBF")) return DecodeWith(QStringConverter::Utf8, view.sliced(3));
-  if (view.startsWith("\xFF\xFE")) return DecodeWith(QStringConverter::Utf16LE, view.sliced(2));
-  if (view.startsWith("\xFE\xFF")) return DecodeWith(QStringConverter::Utf16BE, view.sliced(2));
-  if (view.isValidUtf8()) return QString::fromUtf8(view);
-
-  const CodePage& cp = CurrentCodePage();
-  QString text(bytes.size(), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(cp.toUnicode[uchar(bytes[i])]);
+  found.byteOrderMark = true;
+  if (view.startsWith(kUtf8Mark)) {
+    text = DecodeWith(QStringConverter::Utf8, view.sliced(3));
+  } else if (view.startsWith(kUtf16LEMark)) {
+    found.encoding = Encoding::Utf16LE;
+    text = DecodeWith(QStringConverter::Utf16LE, view.sliced(2));
+  } else if (view.startsWith(kUtf16BEMark)) {
+    found.encoding = Encoding::Utf16BE;
+    text = DecodeWith(QStringConverter::Utf16BE, view.sliced(2));
+  } else {
+    found.byteOrderMark = false;
+    if (view.isValidUtf8()) {
+      text = QString::fromUtf8(view);
+    } else {
+      found.encoding = Encoding::Ansi;
+      const CodePage& cp = CurrentCodePage();
+      text.resize(bytes.size());
+      QChar* out = text.data();
+      for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = QChar(cp.toUnicode[uchar(bytes[i])]);
+    }
+  }
+  if (format) {
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), isBreak) - text.cbegin();
+    if (first < text.size()) {
+      const bool crLf = text[first] == u'\r' && first + 1 < text.size() && text[first + 1] == u'\n';
+      found.lineBreak = crLf ? u"\r\n"_s : QString(text[first]);
+      found.finalLineBreak = isBreak(text.back());
+    }
+    *format = found;
+  }
   return text;
+}
+
+QByteArray EncodeInFormat(const QString& text, const TextFileFormat& format) {
+  using Encoding = TextFileFormat::Encoding;
+  QByteArray bytes;
+  switch (format.encoding) {
+    case Encoding::Ansi:
+      bytes = EncodeAnsi(text);
+      if (DecodeScriptBytes(bytes) == text) return bytes;
+      return text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+      const bool little = format.encoding == Encoding::Utf16LE;
+      if (format.byteOrderMark) bytes = little ? kUtf16LEMark : kUtf16BEMark;
+      QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+      return bytes + QByteArray(encoder.encode(text));
+    }
+    case Encoding::Utf8:
+      if (format.byteOrderMark) bytes = kUtf8Mark;
+      return bytes + text.toUtf8();
+  }
+  return bytes;
 }
 
 QByteArray EncodeAnsi(const QString& text) {

@@ -39,9 +39,12 @@ constexpr qint64 kDoubleSize = 8;
 
 enum class CharSet { Ansi, Utf8, Utf16, Unknown };
 
+// UTF-8 that File_WriteStr writes with a byte-order mark also into a new file.
+const QString kUtf8WithMark = u"UTF8BOM"_s;
+
 CharSet CharSetNamed(const QString& name) {
   if (name == u"ANSI"_s) return CharSet::Ansi;
-  if (name == u"UTF8"_s) return CharSet::Utf8;
+  if (name == u"UTF8"_s || name == kUtf8WithMark) return CharSet::Utf8;
   if (name == u"UTF16"_s) return CharSet::Utf16;
   return CharSet::Unknown;
 }
@@ -119,6 +122,11 @@ QString JoinLines(QStringView text) {
 // ---- Files ------------------------------------------------------------------------------------
 
 bool IsExistingFile(const QString& path) { return QFileInfo(path).isFile(); }
+
+bool StartsWithUtf8Mark(const QString& path) {
+  QFile file(path);
+  return IsExistingFile(path) && file.open(QIODevice::ReadOnly) && file.read(kUtf8Mark.size()) == kUtf8Mark;
+}
 
 bool CopyBytes(QFile& from, QIODevice& to, qint64 count) {
   QByteArray chunk;
@@ -200,7 +208,9 @@ void WriteStr(GeneralCall& call) {
   bool written = false;
   try {
     QByteArray bytes;
-    if (!inPlace && set == CharSet::Utf8) bytes = kUtf8Mark;
+    // UTF-8 has a mark only where the file had one or the script asks for it: the Linux way.
+    if (!inPlace && set == CharSet::Utf8 && (setName == kUtf8WithMark || StartsWithUtf8Mark(path)))
+      bytes = kUtf8Mark;
     if (!inPlace && set == CharSet::Utf16) bytes = kUtf16Mark;
     bytes += EncodeText(call.text(1), set);
     const auto fill = [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); };

@@ -47,14 +47,6 @@ const ByteTable& CurrentByteTable() {
 
 }  // namespace
 
-QString ResolveDataFileName(const QString& name) {
-  QString path = name;
-  path.replace(u'\\', u'/');
-  if (path.startsWith(u"~/"_s)) return ExpandHome(path);
-  if (IsAbsoluteScriptPath(path)) return path;
-  return ProgramFolder() + path;
-}
-
 QString ResolveOpenFileName(const QString& name) {
   QString path = name;
   path.replace(u'\\', u'/');

@@ -6,10 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 
-// A data file a script names: "\" and "/" both separate parts; "~/" is the home folder; a
-// name that starts with "/", "~/" or a drive letter and colon is taken as it stands; any other
-// name lies in the program folder.
-QString ResolveDataFileName(const QString& name);
+#include "engine/program_folder.h"  // ResolveDataFileName
 
 // A file to open with the desktop's application: a name without any separator lies in the
 // program folder; a name with separators is taken as it stands (relative to the current folder

@@ -43,13 +43,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// On the first start the Scripts folder gets a welcome script and the examples.
-void InstallSampleScripts() {
-  QDir scripts(ScriptsFolder());
-  if (!scripts.entryList({u"*.txt"_s}, QDir::Files).isEmpty()) return;
-  CopyMissingFiles(ShippedFilesFolder(u"samples"_s), scripts.path());
-}
-
 // Gives the second pane of a two-pane splitter `size` pixels, leaving the first at least
 // `minFirst`. The panes share the splitter's extent less its handle.
 void SetSecondPaneSize(QSplitter* splitter, int size, int minFirst) {

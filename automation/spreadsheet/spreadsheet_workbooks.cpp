@@ -6,6 +6,7 @@
 #include "automation/spreadsheet/calc_session.h"
 #include "automation/spreadsheet/spreadsheet_attach.h"
 #include "automation/spreadsheet/spreadsheet_families.h"
+#include "engine/program_folder.h"
 #include "unit_support/dialog_service.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,8 +29,10 @@ bool OpenWorkbookFromTemplate(const QString& file) {
   }
 }
 
+// A workbook's file by the rule of every file a script names: a bare name lies in the program
+// folder, not in the folder the program was started from.
 QString FullPath(const QString& name) {
-  return QDir::cleanPath(QDir::current().absoluteFilePath(QString(name).replace(u'\\', u'/')));
+  return QDir::cleanPath(ResolveDataFileName(name));
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ void ExcelConnect(GeneralCall& call) {
 
 void ExcelSaveAndClose(GeneralCall& call) {
   if (!RequireSpreadsheetApp(call)) return;
-  WorkbookName() = call.has(0) ? call.text(0) : QString();
+  WorkbookName() = call.has(0) && !call.text(0).isEmpty() ? FullPath(call.text(0)) : QString();
   bool ok = false;
   if (!WorkbookName().isEmpty()) {
     try {

@@ -116,11 +116,15 @@ TEST_F(ScriptFilesTest, ReadsLinesAndWritesExactBytes) {
   ReadScriptFile(dir_.path() + u"/none.txt"_s, &ok);
   EXPECT_FALSE(ok);
 
+  // A file without line breaks gets the Linux ones; after that the file keeps its own.
   ASSERT_TRUE(WriteTextFileAtomic(path, {u"é"_s, u""_s, u"z"_s}, false));
-  EXPECT_EQ(Bytes(path), QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\r\nz"));
+  EXPECT_EQ(Bytes(path), QByteArray("\xC3\xA9\n\nz"));
+  ASSERT_TRUE(WriteTextFileAtomic(path, {u"x"_s, u"y"_s}, true));
+  EXPECT_EQ(Bytes(path), QByteArray("x\ny"));
+  EXPECT_EQ(ReadScriptFile(path, &ok), (QStringList{u"x"_s, u"y"_s}));
+  QFile::remove(path);
   ASSERT_TRUE(WriteTextFileAtomic(path, {u"x"_s}, true));
-  EXPECT_EQ(Bytes(path), QByteArray("\xEF\xBB\xBFx\r\n"));
-  EXPECT_EQ(ReadScriptFile(path, &ok), QStringList{u"x"_s});
+  EXPECT_EQ(Bytes(path), QByteArray("x\n"));
   EXPECT_FALSE(WriteTextFileAtomic(dir_.path() + u"/no/such/dir.txt"_s, {u"x"_s}, true));
 }
 
@@ -244,9 +248,8 @@ TEST_F(ScriptFilesTest, SaveWritesChangedIncludesBack) {
   ASSERT_TRUE(SaveScriptFile(base, script, &failed, &saved));
   EXPECT_EQ(failed, -1);
   EXPECT_EQ(saved, base + u".txt"_s);
-  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF"
-                                     "a\r\n#include keep.txt\r\n;include inc.txt\r\nb\r\n"));
-  EXPECT_EQ(Bytes(ScriptsFolder() + u"inc.txt"_s), QByteArray("\xEF\xBB\xBFnew 1\r\nnew 2"));
+  EXPECT_EQ(Bytes(saved), QByteArray("a\n#include keep.txt\n;include inc.txt\nb\n"));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"inc.txt"_s), QByteArray("new 1\nnew 2"));
   EXPECT_EQ(QFileInfo(keep).lastModified(), old);
   EXPECT_EQ(Bytes(keep), QByteArray("\xEF\xBB\xBFk1\r\nk2"));
 
@@ -255,12 +258,43 @@ TEST_F(ScriptFilesTest, SaveWritesChangedIncludesBack) {
                              &failed, &saved));
   EXPECT_EQ(failed, 0);
   EXPECT_EQ(saved, base + u".txt"_s);
-  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF#???INCLUDE INC.TXT\r\nx\r\n#include k\r\n"));
+  EXPECT_EQ(Bytes(saved), QByteArray("#???INCLUDE INC.TXT\nx\n#include k\n"));
 
   // Indented include lines are not blocks; an extension stays.
   ASSERT_TRUE(SaveScriptFile(base + u".bas"_s, {u" #include inc.txt"_s}, &failed, &saved));
   EXPECT_EQ(saved, base + u".bas"_s);
-  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF #include inc.txt\r\n"));
+  EXPECT_EQ(Bytes(saved), QByteArray(" #include inc.txt\n"));
+}
+
+// Each file goes back as it came: a script from Windows (mark, CR LF, no break at the end),
+// one in the Cyrillic code page, a UTF-16 include file and a Linux one (LF, no mark) keep their
+// encoding, mark and line breaks; a text the code page cannot hold turns to UTF-8 whole.
+TEST_F(ScriptFilesTest, SaveKeepsEachFilesEncodingMarkAndLineBreaks) {
+  SetLanguageIndex(1);
+  const QString windows = dir_.path() + u"/win.txt"_s;
+  const QString cyrillic = dir_.path() + u"/ru.txt"_s;
+  const QString linux = dir_.path() + u"/lf.txt"_s;
+  Put(windows, "\xEF\xBB\xBF" "a\r\n#include wide.txt\r\nold\r\n#END INCLUDE WIDE.TXT");
+  Put(cyrillic, "\xcf\xf0\xe8\r\n");
+  Put(linux, "x\n");
+  Script(u"wide.txt"_s, QByteArray("\xFF\xFEo\0l\0d\0\r\0\n\0", 12));
+  int failed = 0;
+  QString saved;
+  bool ok = false;
+  ASSERT_TRUE(SaveScriptFile(windows, {u"a2"_s, u"#include wide.txt"_s, u"new"_s, u"Ж"_s,
+                                       u"#END INCLUDE WIDE.TXT"_s},
+                             &failed, &saved));
+  EXPECT_EQ(Bytes(windows), QByteArray("\xEF\xBB\xBF" "a2\r\n#include wide.txt"));
+  EXPECT_EQ(Bytes(ScriptsFolder() + u"wide.txt"_s),
+            QByteArray("\xFF\xFEn\0e\0w\0\r\0\n\0\x16\x04\r\0\n\0", 18));
+  ASSERT_TRUE(SaveScriptFile(cyrillic, {u"При"_s, u"вет"_s}, &failed, &saved));
+  EXPECT_EQ(Bytes(cyrillic), QByteArray("\xcf\xf0\xe8\r\n\xe2\xe5\xf2\r\n"));
+  EXPECT_EQ(ReadScriptFile(cyrillic, &ok), (QStringList{u"При"_s, u"вет"_s}));
+  ASSERT_TRUE(SaveScriptFile(cyrillic, {u"При €😀"_s}, &failed, &saved));
+  EXPECT_EQ(Bytes(cyrillic), u"При €😀\r\n"_s.toUtf8());
+  ASSERT_TRUE(SaveScriptFile(linux, {u"x"_s, u"y"_s}, &failed, &saved));
+  EXPECT_EQ(Bytes(linux), QByteArray("x\ny\n"));
+  SetLanguageIndex(0);
 }
 
 // Blocks that lead elsewhere: a device and a FIFO are neither read whole nor written nor
@@ -294,7 +328,7 @@ TEST_F(ScriptFilesTest, SaveRefusesOrAsksForIncludesThatLeadElsewhere) {
   EXPECT_EQ(Bytes(target), "old");
   EXPECT_TRUE(QFileInfo(ScriptsFolder() + u"LINK.TXT"_s).isSymLink());
   // Every block stays in the saved script, whole.
-  EXPECT_EQ(Bytes(saved), "\xEF\xBB\xBF" + script.join(u"\r\n"_s).toUtf8() + "\r\n");
+  EXPECT_EQ(Bytes(saved), script.join(u"\n"_s).toUtf8() + "\n");
 }
 
 // Blocks nobody changed in the editor: one read from its file leaves the file's newer text in
@@ -315,9 +349,9 @@ TEST_F(ScriptFilesTest, SaveLeavesUnchangedBlocksAsTheyCame) {
   int failed = 0;
   QString saved;
   ASSERT_TRUE(SaveScriptFile(dir_.path() + u"/main.txt"_s, Engine().ScriptLines, &failed, &saved));
-  EXPECT_EQ(Bytes(saved), QByteArray("\xEF\xBB\xBF#include newer.txt\r\n#include gone.txt\r\ngone body\r\n"
-                                     "#END INCLUDE GONE.TXT\r\n#include carried.txt\r\ncarried body\r\n"
-                                     "#END INCLUDE CARRIED.TXT\r\n"));
+  EXPECT_EQ(Bytes(saved), QByteArray("#include newer.txt\n#include gone.txt\ngone body\n"
+                                     "#END INCLUDE GONE.TXT\n#include carried.txt\ncarried body\n"
+                                     "#END INCLUDE CARRIED.TXT\n"));
   EXPECT_EQ(Bytes(ScriptsFolder() + u"NEWER.TXT"_s), "second");
   EXPECT_EQ(Bytes(ScriptsFolder() + u"CARRIED.TXT"_s), "on disk");
   EXPECT_FALSE(QFileInfo::exists(ScriptsFolder() + u"GONE.TXT"_s));

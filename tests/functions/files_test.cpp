@@ -86,7 +86,7 @@ TEST_F(FileFunctions, EachCharacterSetRoundTripsWithItsMark) {
                  u"File_WriteStr('ansi.txt', 'Grüße € Жж')"_s}),
             QString());
   EXPECT_EQ(Get(u"u16.txt"_s), QByteArray("\xFF\xFE" "C\0i\0t\0i\0e\0s\0", 14));
-  EXPECT_EQ(Get(u"u8.txt"_s), QByteArray("\xEF\xBB\xBF") + u"Grüße €"_s.toUtf8());
+  EXPECT_EQ(Get(u"u8.txt"_s), u"Grüße €"_s.toUtf8());  // UTF-8 of Linux: no mark
   EXPECT_EQ(Get(u"ansi.txt"_s), QByteArray("Gr\xFC\xDF" "e \x80 ??"));  // Western code page
   EXPECT_EQ(ReadStr(u"u16.txt"_s, u"UTF16"_s), u"Cities"_s);
   EXPECT_EQ(ReadStr(u"u8.txt"_s, u"utf8"_s), u"Grüße €"_s);  // reading upper-cases the set
@@ -120,10 +120,25 @@ TEST_F(FileFunctions, AppendAddsTextWithoutASecondMark) {
                  u"File_WriteStr('log.txt', 'two', 1, 'UTF8')"_s,
                  u"File_WriteStr('new.txt', 'x', 1, 'UTF16')"_s}),
             QString());
-  EXPECT_EQ(Get(u"log.txt"_s), QByteArray("\xEF\xBB\xBF" "onetwo"));
+  EXPECT_EQ(Get(u"log.txt"_s), QByteArray("onetwo"));
   EXPECT_EQ(Get(u"new.txt"_s), QByteArray("\xFF\xFE" "x\0", 4));  // a missing file gets its mark
   EXPECT_EQ(Run({u"File_WriteStr('log.txt', 'three', 2)"_s}), QString());
   EXPECT_EQ(Get(u"log.txt"_s), QByteArray("three"));
+}
+
+TEST_F(FileFunctions, Utf8MarkOnlyWhereTheFileHadOneOrTheScriptAsks) {
+  Put(u"win.txt"_s, "\xEF\xBB\xBF" "old");  // from Windows: rewritten, it keeps its mark
+  EXPECT_EQ(Run({u"File_WriteStr('win.txt', 'new', 0, 'UTF8')"_s,
+                 u"File_WriteStr('win.txt', '+', 1, 'UTF8BOM')"_s,
+                 u"File_WriteStr('asked.txt', 'a', 0, 'UTF8BOM')"_s,
+                 u"File_WriteStr('asked.txt', 'b', 1, 'UTF8BOM')"_s}),
+            QString());
+  EXPECT_EQ(Get(u"win.txt"_s), QByteArray("\xEF\xBB\xBF" "new+"));
+  EXPECT_EQ(Get(u"asked.txt"_s), QByteArray("\xEF\xBB\xBF" "ab"));
+  EXPECT_EQ(ReadStr(u"asked.txt"_s, u"utf8bom"_s), u"ab"_s);
+  Put(u"plain.txt"_s, "old");
+  EXPECT_EQ(Run({u"File_WriteStr('plain.txt', 'new', 0, 'UTF8')"_s}), QString());
+  EXPECT_EQ(Get(u"plain.txt"_s), QByteArray("new"));
 }
 
 TEST_F(FileFunctions, TextErrorsKeepExistingFiles) {

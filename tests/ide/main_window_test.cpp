@@ -726,7 +726,7 @@ TEST_F(WindowTest, LoadAndSaveDialogsProposeTheCurrentScript) {
   Trigger(*w, WindowAction::Save);
   const QString proposed = folder.path() + u'|' + script;
   EXPECT_EQ(seen, (QStringList{proposed, proposed}));
-  EXPECT_TRUE(ReadBytes(script).contains("a = 12\r\n"));
+  EXPECT_EQ(ReadBytes(script), "a = 12\nstop\n");  // LF-only UTF-8 without a mark stays so
   EXPECT_FALSE(w->scriptChanged());
 
   // A new script saved over an existing file: only after a Yes (the box closer answers No).

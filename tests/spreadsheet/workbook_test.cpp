@@ -7,6 +7,7 @@
 #include "automation/spreadsheet/calc_pipe.h"
 #include "automation/spreadsheet/calc_process.h"
 #include "automation/spreadsheet/spreadsheet_functions.h"
+#include "engine/program_folder.h"
 #include "spreadsheet_fixture.h"
 #include "unit_support/dialog_service.h"
 
@@ -49,16 +50,18 @@ TEST_F(SpreadsheetTest, WithoutAnApplicationTheCellAndSheetFunctionsReport224) {
 
 TEST_F(SpreadsheetTest, SavedWorkbookServesAsTemplateAndDiscardLeavesItUnchanged) {
   QDir::setCurrent(ScratchPath({}));
-  QDir().mkpath(u"out"_s);
+  QDir().mkpath(ProgramFolder() + u"out"_s);
   EXPECT_EQ(RunFor(u"r"_s, {u"r = Excel_Open('no such file.xlsx')"_s, u"Excel_Cell_SetValue(1, 1, 'kept')"_s,
                            u"Excel_Cell_SetValue(1, 2, '2,5')"_s, u"none = Excel_SaveAndClose('')"_s}),
             u"true"_s);
   EXPECT_EQ(Value(u"none"_s), u"false"_s);  // no name: nothing closed
   ASSERT_TRUE(Calc().attached());
 
-  // Backslashes separate folders; the name is taken from the current folder.
+  // Backslashes separate folders; the name is taken from the program folder, not from the
+  // folder the program was started in.
   EXPECT_EQ(RunFor(u"r"_s, {u"r = Excel_SaveAndClose('out\\\\book.xlsx')"_s}), u"true"_s);
-  const QString book = ScratchPath(u"out/book.xlsx"_s);
+  const QString book = ProgramFolder() + u"out/book.xlsx"_s;
+  EXPECT_FALSE(QFileInfo::exists(ScratchPath(u"out/book.xlsx"_s)));
   ASSERT_TRUE(QFileInfo(book).isFile());
   EXPECT_TRUE(FileBytes(book).startsWith("PK"));  // a zipped workbook
   EXPECT_FALSE(Calc().attached());
@@ -83,11 +86,11 @@ TEST_F(SpreadsheetTest, SaveChoosesTheFormatByExtension) {
   const QStringList lines{u"Excel_Open()"_s, u"Excel_Cell_SetValue(1, 1, '1,5')"_s,
                           u"Excel_Cell_SetValue(1, 2, 'a b')"_s, u"Excel_Cell_SetValue(2, 1, '=R[-1]C*2')"_s};
   EXPECT_EQ(RunFor(u"r"_s, QStringList(lines) << u"r = Excel_SaveAndClose('table.csv')"_s), u"true"_s);
-  EXPECT_EQ(FileBytes(ScratchPath(u"table.csv"_s)), "1.5,\"a b\"\n3,\n");
+  EXPECT_EQ(FileBytes(ProgramFolder() + u"table.csv"_s), "1.5,\"a b\"\n3,\n");
   EXPECT_EQ(RunFor(u"r"_s, QStringList(lines) << u"r = Excel_SaveAndClose('table.ods')"_s), u"true"_s);
-  EXPECT_TRUE(FileBytes(ScratchPath(u"table.ods"_s)).contains("application/vnd.oasis.opendocument.spreadsheet"));
+  EXPECT_TRUE(FileBytes(ProgramFolder() + u"table.ods"_s).contains("application/vnd.oasis.opendocument.spreadsheet"));
   EXPECT_EQ(RunFor(u"r"_s, QStringList(lines) << u"r = Excel_SaveAndClose('table.xls')"_s), u"true"_s);
-  EXPECT_TRUE(FileBytes(ScratchPath(u"table.xls"_s)).startsWith("\xD0\xCF\x11\xE0"));  // a compound file
+  EXPECT_TRUE(FileBytes(ProgramFolder() + u"table.xls"_s).startsWith("\xD0\xCF\x11\xE0"));  // a compound file
 }
 
 // An application started earlier (here: by a session that let go of it) is attached to; it ran
