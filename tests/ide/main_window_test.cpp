@@ -646,7 +646,7 @@ TEST_F(WindowTest, LoadAndNewAskBeforeUnsavedEditsGo) {
   chooseFile(u"kept.txt"_s);
   EXPECT_TRUE(w->close());
   const QByteArray kept = ReadBytes(ScriptsFolder() + u"kept.txt"_s);
-  EXPECT_TRUE(kept.contains("o = 1\r\nz = 42\r\n")) << kept.toStdString();
+  EXPECT_TRUE(kept.startsWith("o = 1\nz = 42\n")) << kept.toStdString();
   expectedBoxes = 5;
   for (const QString& question : boxes)
     EXPECT_TRUE(question.startsWith(u"%1::"_s.arg(int(QMessageBox::Question)))) << question.toStdString();
