@@ -13,6 +13,7 @@
 #include "net/local_address.h"
 #include "net/net_families.h"
 #include "net/net_support.h"
+#include "unit_support/event_waits.h"
 #include "net/udp_listener.h"
 #include "unit_support/call_frame.h"
 
@@ -43,7 +44,7 @@ qint64 DelayArgument(const GeneralCall& call, int n) {
 // what was there before the request.
 void DelayThenEmptyBuffer(qint64 ms) {
   BoardListener().Hold(true);
-  SleepProcessingEvents(ms);
+  WaitServingEvents(ms);
   BoardListener().Hold(false);
   BoardListener().Clear();
 }
@@ -95,7 +96,7 @@ void AnalogRead(GeneralCall& call) {
   SendToBoard(call.text(0),
               u"analog_read:%1;%2;%3;"_s.arg(call.integer(1)).arg(count).arg(interval));
   // The board measures the series first; a day at most, whatever the arguments say.
-  SleepProcessingEvents(std::clamp<qint64>(count * interval / 1000, 0, 86'400'000));
+  WaitServingEvents(std::clamp<qint64>(count * interval / 1000, 0, 86'400'000));
   AwaitReply(kAnalogReplyRounds);
   const QString values = TextBetween(BoardListener().Take().trimmed(), u"="_s, u">>>"_s);
   if (count == 0 || interval == 0) return call.setText(values);

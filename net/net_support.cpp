@@ -1,7 +1,6 @@
 #include "net/net_support.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include "engine/engine_state.h"
@@ -14,15 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 void ProcessPendingEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
   Host().ProcessEvents();
-}
-
-void SleepProcessingEvents(qint64 ms) {
-  QElapsedTimer clock;
-  clock.start();
-  for (qint64 left = ms; left > 0 && !Host().PauseRequested(); left = ms - clock.elapsed()) {
-    QThread::msleep(std::min<qint64>(left, 20));
-    ProcessPendingEvents();
-  }
 }
 
 void WaitForReply(int rounds, const std::function<bool()>& arrived) {

@@ -11,6 +11,7 @@
 #include "net/board_protocol.h"
 #include "net/net_families.h"
 #include "net/net_support.h"
+#include "unit_support/event_waits.h"
 #include "unit_support/call_frame.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,7 +74,7 @@ void ComPortCommand(GeneralCall& call) {
   SerialReply reply(port);
   if (port.open(QIODevice::ReadWrite)) {  // a port that does not open just gives no reply
     port.clear();  // what came after an earlier call closed the port answers no request of this one
-    SleepProcessingEvents(kBoardResetMs);
+    WaitServingEvents(kBoardResetMs);
     port.write(request.toUtf8());
     port.waitForBytesWritten(1000);
   }
@@ -81,7 +82,7 @@ void ComPortCommand(GeneralCall& call) {
   clock.start();
   const qint64 delay = std::max<qint64>(call.integerOr(3, 0), 0);
   do {
-    SleepProcessingEvents(50);
+    WaitServingEvents(50);
   } while (clock.elapsed() < delay && reply.Text().isEmpty() && !Host().PauseRequested());
   const QString received = reply.Text();
   port.close();

@@ -6,6 +6,7 @@
 
 #include "engine/local_texts.h"
 #include "net/net_support.h"
+#include "unit_support/event_waits.h"
 #include "net/webdriver_client.h"
 #include "unit_support/child_log.h"
 
@@ -46,7 +47,7 @@ bool EnsureLocalWebDriverServer(QString* error) {
   clock.start();
   while (clock.elapsed() < 10000 && process->state() != QProcess::NotRunning) {
     if (ServerAnswers()) return true;
-    SleepProcessingEvents(100);
+    WaitServingEvents(100);
   }
   if (error)
     *error = Bilingual(u"chromedriver did not start on port 4444."_s, u"chromedriver не запустился на порту 4444."_s);
