@@ -6,6 +6,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/line_text.h"
+#include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
@@ -316,23 +317,23 @@ QString StatusPanelText(int panel) {
   const bool loop = top.LoopIndex >= 1 && top.LoopIndex <= int(e.Variables.size());
   switch (panel) {
     case 0:
-      return u"Line="_s + QString::number(e.CurrentLine);
+      return Bilingual(u"Line=", u"Строка=") + QString::number(e.CurrentLine);
     case 1:
-      return u"Processing Level="_s + QString::number(e.BlockDepth);
+      return Bilingual(u"Processing Level=", u"Уровень вложенности=") + QString::number(e.BlockDepth);
     case 2:
-      return u"Function Level="_s + QString::number(e.FunctionLevel);
+      return Bilingual(u"Function Level=", u"Уровень функции=") + QString::number(e.FunctionLevel);
     case 3: {
       if (!loop) return {};
       const QString value = e.Variables[std::size_t(top.LoopIndex - 1)].Text();
       double v = 0;
       const bool whole = ParseValueNumber(value, v) && v == std::trunc(v) && !value.contains(u'.');
-      return u"loop counter="_s + value + (whole ? QString() : u" ???"_s);
+      return Bilingual(u"loop counter=", u"счётчик цикла=") + value + (whole ? QString() : u" ???"_s);
     }
     case 4:
-      return loop ? u"loop limit="_s + QString::number(top.LoopLimit) : QString();
+      return loop ? Bilingual(u"loop limit=", u"предел цикла=") + QString::number(top.LoopLimit) : QString();
     case 5: {
       const qint64 seconds = RunControl().RunStartTime.isValid() ? RunControl().RunStartTime.elapsed() / 1000 : 0;
-      return u"time "_s + u"%1:%2"_s.arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
+      return Bilingual(u"time ", u"время ") + u"%1:%2"_s.arg((seconds / 60) % 60, 2, 10, QChar(u'0')).arg(seconds % 60, 2, 10, QChar(u'0'));
     }
     default:
       return {};

@@ -163,9 +163,11 @@ void ReportMisuse(const TWordArray& w) {
 
 void SetCommandLineParameters(const QStringList& parameters) { CommandLineParameters() = parameters; }
 
+// The array exists without parameters too (with no elements), so that a script can ask
+// Array_Length(cmdLineParams) whether it got any, however the program was started.
 void DefineCommandLineArray() {
   ClearArrays();
-  if (!CommandLineParameters().isEmpty()) DefineStringArray(u"cmdLineParams"_s, CommandLineParameters());
+  DefineStringArray(u"cmdLineParams"_s, CommandLineParameters());
 }
 
 void ExecuteLine(TWordKind& kind) {

@@ -19,6 +19,7 @@
 #include "engine/messages.h"
 #include "engine/names.h"
 #include "unit_support/descriptions.h"
+#include "ide/bilingual_caption.h"
 #include "ide/help_window.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -43,6 +44,7 @@ struct TutorialItem {
   const char16_t* caption;  // design caption
   int catalogue;            // 0: no language number
   const char16_t* name;     // "mi_" + the key's words
+  const char16_t* russian = nullptr;  // without a catalogue entry: the Russian caption, if any
 };
 constexpr TutorialItem kTutorialItems[] = {
     {u"Assignment operator", 251, u"mi_Assignment_operator"},
@@ -56,9 +58,9 @@ constexpr TutorialItem kTutorialItems[] = {
     {u"Continue", 0, u"mi_Continue"},
     {u"ContinueIf", 0, u"mi_ContinueIf"},
     {u"If", 0, u"mi_If"},
-    {u"Array", 0, u"mi_Array"},
-    {u"functions", 0, u"mi_Function"},
-    {u"Functions returning values", 0, u"mi_Functions_Return_Values"},
+    {u"Array", 0, u"mi_Array", u"Массивы"},
+    {u"functions", 0, u"mi_Function", u"Функции"},
+    {u"Functions returning values", 0, u"mi_Functions_Return_Values", u"Функции, возвращающие значения"},
     {u"Include ", 0, u"mi_Include"},
     {nullptr, 0, nullptr},  // separator
     {u"Extended character set", 257, u"mi_Extended_Character_Set"},
@@ -194,6 +196,7 @@ HelpMenu::HelpMenu(TForm_help* helpWindow, QWidget* parent) : QMenu(parent), hel
     QAction* a = tutorials->addAction(QString::fromUtf16(item.caption));
     a->setObjectName(QString::fromUtf16(item.name));
     SetLanguageNumber(a, item.catalogue);
+    if (item.russian) SetBilingualCaption(a, item.caption, item.russian);
     connect(a, &QAction::triggered, this, [this, a] { MenuFunction(a->objectName()); });
   }
   QAction* search = addAction(u"Search by keywords"_s, this, &HelpMenu::keywordSearch);
@@ -279,6 +282,7 @@ void HelpMenu::applyLanguage() {
   const auto recaption = [](QAction* a) {
     const int n = a->property("catalogue").toInt();
     if (n > 0 && !MessageText(n).isEmpty()) a->setText(MessageText(n));
+    ReapplyBilingualCaption(a);
   };
   for (QAction* a : actions()) {
     recaption(a);

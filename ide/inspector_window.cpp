@@ -15,6 +15,7 @@
 
 #include "automation/x11_display.h"
 #include "engine/local_texts.h"
+#include "ide/bilingual_caption.h"
 #include "ide/script_editor.h"
 #include "unit_support/dialog_service.h"
 
@@ -114,11 +115,14 @@ void InspectorWindow::insertIntoEditor() {
 }
 
 void AddWindowInspectorItem(QMenu* menu, QWidget* window, ScriptEditor* editor) {
-  auto* inspector = new InspectorWindow(editor, window);
-  auto* open = new QAction(Bilingual(u"Window inspector", u"Инспектор окон"), window);
+  auto* open = new QAction(window);
+  SetBilingualCaption(open, u"Window inspector", u"Инспектор окон");
   open->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
   open->setObjectName(u"A_Window_inspector"_s);
-  QObject::connect(open, &QAction::triggered, inspector, [inspector] {
+  // Made on first use, so that its captions come in the language chosen by then.
+  QObject::connect(open, &QAction::triggered, window, [window, editor] {
+    auto* inspector = window->findChild<InspectorWindow*>();
+    if (!inspector) inspector = new InspectorWindow(editor, window);
     inspector->show();
     inspector->raise();
   });

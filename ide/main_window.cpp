@@ -28,6 +28,7 @@
 #include "engine/value_window_text.h"
 #include "functions/script_host.h"
 #include "ide/element_inspector.h"
+#include "ide/bilingual_caption.h"
 #include "ide/help_menu.h"
 #include "ide/inspector_window.h"
 #include "ide/help_window.h"
@@ -111,9 +112,9 @@ TForm_Interpretator::TForm_Interpretator(const QStringList& arguments, QWidget* 
   AddWindowInspectorItem(helpMenu_, this, editor_);
   createActions();
   helpMenu_->addSeparator();
-  helpMenu_->addAction(Bilingual(u"Element inspector"_s, u"Инспектор элементов"_s), this,
-                       &TForm_Interpretator::openElementInspector)
-      ->setObjectName(u"ElementInspectorItem"_s);
+  QAction* elementInspectorItem = helpMenu_->addAction(QString(), this, &TForm_Interpretator::openElementInspector);
+  elementInspectorItem->setObjectName(u"ElementInspectorItem"_s);
+  SetBilingualCaption(elementInspectorItem, u"Element inspector", u"Инспектор элементов");
   editor_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(editor_, &QWidget::customContextMenuRequested, this, &TForm_Interpretator::onEditorContextMenu);
   connect(keyboard_, &SymbolKeyboard::closed, this, [this] { action(WindowAction::AdditionalKeyboard)->setEnabled(true); });

@@ -9,8 +9,10 @@
 
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
+#include "engine/run_control.h"
 #include "ide/help_menu.h"
 #include "ide/main_window.h"
+#include "ide/qt_translations.h"
 #include "ide/script_editor.h"
 #include "ide/settings_file.h"
 #include "ide/variable_grids.h"
@@ -79,6 +81,7 @@ void TForm_Interpretator::setEditorKind(bool internal) {
 }
 
 void TForm_Interpretator::ApplyInterfaceLanguage() {
+  UseQtTranslations(LanguageIndex());
   updateCaption();
   grids_->applyLanguage();
   for (QAction* a : std::as_const(actions_)) {
@@ -90,6 +93,7 @@ void TForm_Interpretator::ApplyInterfaceLanguage() {
     a->setText(MessageText(a->property("catalogue").toInt()));
   for (QMenu* m : {editorKindMenu_, languageMenu_}) m->setTitle(MessageText(m->property("catalogue").toInt()));
   helpMenu_->applyLanguage();
+  A_StatusBarFillingExecute();
   arrangeToolBarRows();
 }
 

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/variable_view.h"
@@ -81,7 +82,7 @@ VariableGrids::VariableGrids(QWidget* parent)
       local_(MakeGrid(3)),
       globalCaption_(new QLabel),
       localCaption_(new QLabel),
-      allLevels_(new QCheckBox(QStringLiteral("Alll levels"))) {
+      allLevels_(new QCheckBox) {
   addWidget(CaptionedPanel(globalCaption_, nullptr, global_));
   addWidget(CaptionedPanel(localCaption_, allLevels_, local_));
   setSizes({600, 150});
@@ -99,6 +100,7 @@ VariableGrids::VariableGrids(QWidget* parent)
 void VariableGrids::applyLanguage() {
   globalCaption_->setText(MessageText(msg::kGlobalVariables));
   localCaption_->setText(QStringLiteral("  ") + MessageText(msg::kLocalVariables));
+  allLevels_->setText(Bilingual(u"Alll levels", u"Все уровни"));
   global_->setHorizontalHeaderLabels(
       {MessageText(msg::kNamesColumn), MessageText(msg::kValuesColumn)});
   local_->setHorizontalHeaderLabels({MessageText(msg::kFunctionLevelColumn),

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n                     # Qt's own dialogs in the interface language
   qt6-declarative-dev
   libsdl2-mixer-dev
   libqscintilla2-qt6-dev
