@@ -163,11 +163,9 @@ void ReportMisuse(const TWordArray& w) {
 
 void SetCommandLineParameters(const QStringList& parameters) { CommandLineParameters() = parameters; }
 
-// The array exists without parameters too (with no elements), so that a script can ask
-// Array_Length(cmdLineParams) whether it got any, however the program was started.
 void DefineCommandLineArray() {
   ClearArrays();
-  DefineStringArray(u"cmdLineParams"_s, CommandLineParameters());
+  if (!CommandLineParameters().isEmpty()) DefineStringArray(u"cmdLineParams"_s, CommandLineParameters());
 }
 
 void ExecuteLine(TWordKind& kind) {

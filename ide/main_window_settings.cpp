@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include "engine/message_numbers.h"
@@ -94,6 +95,9 @@ void TForm_Interpretator::ApplyInterfaceLanguage() {
   for (QMenu* m : {editorKindMenu_, languageMenu_}) m->setTitle(MessageText(m->property("catalogue").toInt()));
   helpMenu_->applyLanguage();
   A_StatusBarFillingExecute();
+  // The elapsed time stays in its panel while a loop counter shows; it is re-captioned too.
+  static const QRegularExpression elapsedTime(u"^\\S+ \\d\\d:\\d\\d$"_s);
+  if (elapsedTime.match(statusText(5)).hasMatch()) SetStatusText(5, StatusPanelText(5));
   arrangeToolBarRows();
 }
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "engine/local_texts.h"
 #include "engine/message_numbers.h"
@@ -107,6 +108,14 @@ void VariableGrids::applyLanguage() {
                                      MessageText(msg::kNamesColumn),
                                      MessageText(msg::kValuesColumn)});
   fitColumns();
+  // Headers of another language may be wider: the local panel grows (at the global panel's
+  // cost) rather than scroll sideways.
+  QList<int> panels = sizes();
+  if (const int needed = localPanelWidthNeeded(); panels.size() == 2 && panels[1] > 0 && panels[1] < needed) {
+    panels[0] = std::max(0, panels[0] - (needed - panels[1]));
+    panels[1] = needed;
+    setSizes(panels);
+  }
 }
 
 int VariableGrids::localPanelWidthNeeded() const {

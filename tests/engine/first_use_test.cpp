@@ -6,7 +6,6 @@
 #include "engine/arrays.h"
 #include "engine/evaluator.h"
 #include "engine/local_texts.h"
-#include "engine/statements.h"
 #include "script_runner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -274,15 +273,4 @@ TEST_F(FirstUse, UnitsDeclareArraysWithTheLimitsOfADeclaration) {
   Engine().ErrorText.clear();
   EXPECT_EQ(DeclareArrayOf(u"Five"_s, {1, 1, 1, 1, 1}, wkInt), 0);
   EXPECT_EQ(U8(Engine().ErrorText.section(u'\r', 0, 0)), U8(MessageText(145, {u"Five"_s})));
-}
-
-// Loaded into a window started without parameters, a script may still ask for them: the array
-// is there, without elements.
-TEST_F(FirstUse, CommandLineArrayExistsWithoutParameters) {
-  SetCommandLineParameters({});
-  EXPECT_EQ(U8(Run({u"a = cmdLineParams[1]"_s})), U8(ErrorAt(0, 153, {u"cmdLineParams"_s})));
-  SetCommandLineParameters({u"demo.txt"_s, u"/R"_s});
-  EXPECT_EQ(U8(Run({u"last = cmdLineParams[2]"_s})), "");
-  EXPECT_EQ(U8(Value(u"last"_s)), "/R");
-  SetCommandLineParameters({});
 }

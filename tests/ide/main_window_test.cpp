@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -817,6 +821,54 @@ TEST_F(WindowTest, RussianToolBarsAndGridHeadersFitANarrowWindow) {
   const QTableWidget* global = w->grids()->globalGrid();
   EXPECT_GT(global->columnWidth(0), global->fontMetrics().horizontalAdvance(u"greeting_with_a_long_name"_s));
   SetLanguageIndex(0);
+}
+
+// Nothing of the interface stays English in Russian: the status bar, the local view's check box,
+// the help menu's own items, and Qt's own dialogs and buttons; the local view keeps its columns
+// without a scroll bar. Back in English, the design texts return.
+TEST_F(WindowTest, RussianInterfaceLeavesNothingInEnglish) {
+  auto w = Open({u"for i = 1, 2"_s, u"  x = i"_s, u"stop"_s});
+  w->resize(800, 600);
+  Trigger(*w, WindowAction::Step);
+  const auto item = [&](const QString& name) {
+    QAction* a = w->helpMenu()->findChild<QAction*>(name);
+    if (!a)
+      for (QAction* top : w->helpMenu()->actions())
+        if (top->objectName() == name) a = top;
+    return a ? a->text() : u"(none)"_s;
+  };
+  auto* allLevels = w->grids()->findChild<QCheckBox*>();
+  ASSERT_TRUE(allLevels);
+  const QString english = Panels(*w);
+  EXPECT_TRUE(english.startsWith(u"Line=1|Processing Level=1|Function Level=0|loop counter=1|loop limit=2|"_s))
+      << english.toStdString();
+
+  SetLanguageIndex(1);
+  w->ApplyInterfaceLanguage();
+  EXPECT_TRUE(Panels(*w).startsWith(u"Строка=1|Уровень вложенности=1|Уровень функции=0|счётчик цикла=1|предел цикла=2|время 00:00|"_s))
+      << Panels(*w).toStdString();
+  EXPECT_EQ(allLevels->text(), u"Все уровни"_s);
+  EXPECT_EQ(item(u"A_Window_inspector"_s), u"Инспектор окон"_s);
+  EXPECT_EQ(item(u"ElementInspectorItem"_s), u"Инспектор элементов"_s);
+  EXPECT_EQ(item(u"mi_Function"_s), u"Функции"_s);
+  EXPECT_EQ(item(u"mi_Functions_Return_Values"_s), u"Функции, возвращающие значения"_s);
+  // Qt's own texts: standard buttons and the file dialog's.
+  QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Отмена"_s);
+  QFileDialog files(w.get());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  EXPECT_EQ(files.labelText(QFileDialog::FileType), u"Типы файлов:"_s);
+  QTest::qWait(50);
+  EXPECT_FALSE(w->grids()->localGrid()->horizontalScrollBar()->isVisible());
+
+  SetLanguageIndex(0);
+  w->ApplyInterfaceLanguage();
+  EXPECT_EQ(Panels(*w), english);
+  EXPECT_EQ(allLevels->text(), u"Alll levels"_s);
+  EXPECT_EQ(item(u"mi_Function"_s), u"functions"_s);
+  EXPECT_EQ(item(u"A_Window_inspector"_s), u"Window inspector"_s);
+  QDialogButtonBox again(QDialogButtonBox::Cancel);
+  EXPECT_EQ(again.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancel"_s);
 }
 
 // Closing and starting again keeps the window (its frame where it was) and its panels.
