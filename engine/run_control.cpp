@@ -13,6 +13,7 @@
 #include "engine/number_text.h"
 #include "engine/run_host.h"
 #include "engine/script_files.h"
+#include "engine/script_functions.h"
 #include "engine/statements.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,7 +57,18 @@ std::uint8_t StopFlagsAt(int line) {
 
 bool LineAtIsStop(int line) { return StopFlagsAt(line) & kIsStopLine; }
 
-// The state a run from the first line begins in, with the marker on that line.
+// The main program has ended: the marker stands on a stop line outside every block, where a
+// step would only stop again.
+bool MainProgramEnded() {
+  const EngineState& e = Engine();
+  return e.BlockDepth == 0 && e.FunctionLevel == 0 && (StopFlagsAt(e.CurrentLine) & kBeginsWithStop);
+}
+
+// RunFrom calls nested in a running RunFrom: the body of a script function called by a line.
+int g_runDepth = 0;
+
+}  // namespace
+
 void BeginAtFirstLine() {
   EngineState& e = Engine();
   RunControlState& rc = RunControl();
@@ -69,20 +81,12 @@ void BeginAtFirstLine() {
   e.StepCount = 0;
   rc.ResumeInFunction = false;
   rc.ShowErrors = true;
+  // A run halted between a stepped RETURN and its caller leaves the returned value waiting; a
+  // new run must not take it.
+  e.ReturnBlock = EmptyBlock;
+  ForgetLineCalls();
   Host().SetCurrentLineMark(0);
 }
-
-// The main program has ended: the marker stands on a stop line outside every block, where a
-// step would only stop again.
-bool MainProgramEnded() {
-  const EngineState& e = Engine();
-  return e.BlockDepth == 0 && e.FunctionLevel == 0 && (StopFlagsAt(e.CurrentLine) & kBeginsWithStop);
-}
-
-// RunFrom calls nested in a running RunFrom: the body of a script function called by a line.
-int g_runDepth = 0;
-
-}  // namespace
 
 RunControlState& RunControl() {
   static RunControlState state;

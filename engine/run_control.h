@@ -29,6 +29,8 @@ void PrepareScript();
 void ComputeLineIndents();
 
 void RunFrom(int startLine, RunInitiator initiator);
+// The state a run from the first line begins in, with the marker on that line.
+void BeginAtFirstLine();
 void A_StepExecute(RunInitiator initiator);
 void A_StartExecute(RunInitiator initiator = RunInitiator::Start);
 void A_StepOverExecute();

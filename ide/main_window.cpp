@@ -180,13 +180,12 @@ void TForm_Interpretator::updateCaption() {
 
 void TForm_Interpretator::loadScript(const QString& fileName) {
   // Nothing of the previous script stays in view: its variables go as a run from line 0
-  // would clear them.
+  // would clear them, and a run paused in it is over.
   ClearVariables();
   DefineCommandLineArray();
   LoadScript(fileName);
   clearViews();
-  Engine().CurrentLine = 0;
-  SetCurrentLineMark(0);
+  BeginAtFirstLine();
   enterWorkMode(false);
   scriptChanged_ = false;
   updateCaption();

@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/run_control.h"
 #include "engine/script_files.h"
+#include "engine/script_text.h"
 #include "engine/statements.h"
 #include "ide/completion.h"
 #include "ide/external_editor.h"
@@ -282,16 +283,16 @@ void TForm_Interpretator::enterWorkMode(bool cancelChanges) {
       editor_->setLines(e.ScriptLines);
       editor_->restoreMarks(savedMarks_);
       scriptChanged_ = false;
+      ComputeLineIndents();
+      if (marker >= 0) e.CurrentLine = marker;
     } else {
-      e.ScriptLines = editor_->lines();
-      for (QString& line : e.ScriptLines)  // the editor keeps no trailing blanks
+      QStringList lines = editor_->lines();
+      for (QString& line : lines)  // the editor keeps no trailing blanks
         while (line.endsWith(u' ')) line.chop(1);
       scriptChanged_ = true;
-      PrepareScript();
+      if (ReplaceScriptText(lines, marker) == PausedRunAfterEdit::Restarted) clearViews();
       WriteTextFileAtomic(ScriptsFolder() + u"$$$.tmp"_s, e.ScriptLines, true);
     }
-    ComputeLineIndents();
-    if (marker >= 0) e.CurrentLine = marker;
   }
   editor_->setModified(false);
   SetActionStatusWorkMode(false);
@@ -323,9 +324,8 @@ void TForm_Interpretator::editExternally() {
     case ExternalEdit::Unchanged:
       return;
     case ExternalEdit::Changed:
-      Engine().ScriptLines = edit.lines;
       scriptChanged_ = true;
-      PrepareScript();
+      if (ReplaceScriptText(edit.lines) == PausedRunAfterEdit::Restarted) clearViews();
       enterWorkMode(false);
       return;
   }

@@ -871,6 +871,74 @@ TEST_F(WindowTest, RussianInterfaceLeavesNothingInEnglish) {
   EXPECT_EQ(again.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancel"_s);
 }
 
+// A run paused deep in a recursion, the script edited around it: Continue goes on in the edited
+// text with the right value, or stops with an error naming the line it went on with; a Start
+// after such an error is right; an edit that takes away a line the paused run must come back to
+// says so and begins again at the first line.
+TEST_F(WindowTest, EditingAPausedRunNeverGivesAStaleResult) {
+  QFile example(u":/tressaly/samples/functions.txt"_s);
+  ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+  auto w = Open(QString::fromUtf8(example.readAll()).split(u'\n'));
+  ScriptEditor* ed = w->editor();
+  const auto stepIntoFactorial = [&] {
+    for (int k = 0; k < 60 && Engine().FunctionLevel < 3; ++k) Trigger(*w, WindowAction::Step);
+    ASSERT_EQ(Engine().FunctionLevel, 3);
+    ASSERT_EQ(Engine().ScriptLines.value(Engine().CurrentLine).trimmed(), u"if _n <= 1"_s);
+  };
+  // Typed over the line (or in front of it), as the user types.
+  const auto edit = [&](int line, const QString& typed, bool replaceLine) {
+    Trigger(*w, WindowAction::Edit);
+    ed->setCursorPosition(line, 0);
+    if (replaceLine) {
+      ed->setSelection(line, 0, line + 1, 0);
+      QTest::keyClick(ed, Qt::Key_Delete);
+    }
+    if (!typed.isEmpty()) {
+      QTest::keyClicks(ed, typed);
+      QTest::keyClick(ed, Qt::Key_Return);
+    }
+    Trigger(*w, WindowAction::Work);
+  };
+  const QString right = u"f10=3628800 y=1"_s;
+
+  stepIntoFactorial();
+  edit(5, u"y = 1"_s, false);  // below the waiting call, above the function
+  ASSERT_EQ(Engine().ScriptLines.value(5), u"y = 1"_s);
+  Trigger(*w, WindowAction::ContinueRun);
+  EXPECT_EQ(Vars(u"f10 y"_s), right);
+
+  stepIntoFactorial();
+  edit(19, u"  return _n * Factorial(_n - 1) + 0"_s, true);  // the RETURN two calls wait on
+  Trigger(*w, WindowAction::ContinueRun);
+  EXPECT_EQ(Vars(u"f10 y"_s), right);
+  EXPECT_EQ(boxes, QStringList());
+
+  stepIntoFactorial();
+  edit(Engine().CurrentLine, QString(), true);  // the line the run waits on goes
+  EXPECT_EQ(ed->currentLineMark(), 17) << "the line after takes its place and the marker";
+  Trigger(*w, WindowAction::ContinueRun);
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes[0].contains(u"Line 17."_s)) << boxes[0].toStdString();
+  // The IF back in place; a new run to a breakpoint in the recursion, then on to the end.
+  Trigger(*w, WindowAction::Edit);
+  ed->insertAt(u"  if _n <= 1\n"_s, 17, 0);
+  Trigger(*w, WindowAction::Work);
+  Q_EMIT ed->gutterClicked(19, false);
+  Trigger(*w, WindowAction::Start);
+  EXPECT_EQ(Engine().CurrentLine, 19);
+  Q_EMIT ed->gutterClicked(19, false);
+  Trigger(*w, WindowAction::ContinueRun);
+  EXPECT_EQ(Vars(u"f10 y"_s), right);
+
+  stepIntoFactorial();
+  edit(4, QString(), true);  // the line that waits for the outermost call goes
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_TRUE(boxes[1].contains(u"begins again at the first line"_s)) << boxes[1].toStdString();
+  EXPECT_TRUE(Where(*w).startsWith(u"0 0 "_s)) << Where(*w).toStdString();
+  EXPECT_EQ(Engine().FunctionLevel, 0);
+  expectedBoxes = 2;
+}
+
 // Closing and starting again keeps the window (its frame where it was) and its panels.
 TEST_F(WindowTest, GeometryAndPanelSizesSurviveRestarts) {
   const QString path = ProgramFolder() + u"tressaly.ini"_s;

@@ -1,0 +1,46 @@
+// How the lines of a script follow an edit (the lines a paused run will come back to).
+#include <gtest/gtest.h>
+
+#include "engine/script_text.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringList Lines(const char* letters) {
+  QStringList lines;
+  for (const char* c = letters; *c; ++c) lines << QString(QLatin1Char(*c));
+  return lines;
+}
+
+TEST(FollowLines, SharedLinesInOrderAndStretchesRewrittenInPlace) {
+  // Inserted and removed lines move the rest; a line that is gone has no place.
+  EXPECT_EQ(FollowLines(Lines("abcd"), Lines("abXcd")), (QList<int>{0, 1, 3, 4}));
+  EXPECT_EQ(FollowLines(Lines("abcd"), Lines("acd")), (QList<int>{0, -1, 1, 2}));
+  // A stretch rewritten by as many lines is followed line by line; by another number, not.
+  EXPECT_EQ(FollowLines(Lines("abcde"), Lines("aXYde")), (QList<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(FollowLines(Lines("abcde"), Lines("aXde")), (QList<int>{0, -1, -1, 2, 3}));
+  // Equal lines elsewhere do not confuse the order: a line moved down counts as gone.
+  EXPECT_EQ(FollowLines(Lines("abab"), Lines("bab")), (QList<int>{-1, 0, 1, 2}));
+  EXPECT_EQ(FollowLines(Lines("xabc"), Lines("abcx")), (QList<int>{-1, 0, 1, 2}));
+  EXPECT_EQ(FollowLines({}, Lines("ab")), QList<int>());
+  EXPECT_EQ(FollowLines(Lines("ab"), {}), (QList<int>{-1, -1}));
+}
+
+TEST(FollowLines, AThousandLinesWithOneEditInTheMiddle) {
+  QStringList before;
+  for (int i = 0; i < 1000; ++i) before << u"line %1"_s.arg(i % 7);
+  QStringList after = before;
+  after.insert(500, u"new"_s);
+  after.removeAt(10);
+  const QList<int> map = FollowLines(before, after);
+  EXPECT_EQ(map[9], 9);
+  EXPECT_EQ(map[11], 10);
+  EXPECT_EQ(map[499], 498);
+  EXPECT_EQ(map[500], 500);
+  EXPECT_EQ(map[999], 999);
+  for (int i = 0; i < 1000; ++i)
+    if (map[i] >= 0) EXPECT_EQ(after[map[i]], before[i]) << i;
+}
+
+}  // namespace
