@@ -2,7 +2,6 @@
 
 #include "engine/constants.h"
 #include "engine/function_units.h"
-#include "engine/line_text.h"
 #include "engine/run_control.h"
 
 EngineState g_engine;
@@ -18,17 +17,4 @@ void ResetEngine() {
   ResetConstantsTable();
   RunControl() = RunControlState{};
   ResetUnits();
-}
-
-QStringList KeptScript() {
-  const QStringList& lines = Engine().ScriptLines;
-  return QStringList(lines.cbegin(), lines.cend());
-}
-
-bool IsSameScript(const QStringList& kept) {
-  const QStringList& lines = Engine().ScriptLines;
-  if (lines.size() != kept.size()) return false;
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (!SameText(lines.at(i), kept.at(i))) return false;
-  return true;
 }

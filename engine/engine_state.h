@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/script_lines.h"
 #include "engine/words.h"
 
 // ---- Variables -------------------------------------------------------------------------------
@@ -138,8 +139,7 @@ struct EngineState {
 
   // Script text
   QString ScriptFileName;  // empty for a new script
-  QStringList ScriptLines;
-  std::vector<std::int32_t> LineIndent;  // one entry per script line
+  ScriptLineList ScriptLines;  // written only through script_text.h
   QStringList ScriptFunctionNames;       // upper case
   QStringList ScriptFunctionHeaders;
 
@@ -186,7 +186,8 @@ struct EngineState {
   // one state of the names (names_generation.cpp). Cached line words are valid only for the
   // generation (and function level) they were read in.
   std::uint64_t NamesGeneration = 1;
-  // Bumped whenever ScriptLines or LineIndent change.
+  // Bumped by every write of ScriptLines (script_text.h): what is kept of a script's text is
+  // valid for one generation.
   std::uint64_t ScriptGeneration = 1;
 
   // Shared byte buffer of the conversions and the byte-file functions
@@ -218,21 +219,8 @@ inline bool ErrorPending() {
 inline bool RunInProgress() {
   return Engine().RunMode == rmRunning || Engine().RunMode == rmContinuing;
 }
-// Whoever changes ScriptLines calls this (PrepareScript and ComputeLineIndents do): caches
-// of what the script holds are valid for one generation.
-inline void ScriptChanged() {
-  ++Engine().ScriptGeneration;
-}
 // The indent of a line (-1 for blank, comment-only and continuation lines, and outside).
-inline int LineIndentAt(int line) {
-  const auto& indents = Engine().LineIndent;
-  return (line >= 0 && std::size_t(line) < indents.size()) ? indents[std::size_t(line)] : -1;
-}
-// A copy of the script lines for a cache: a list of its own, so that ScriptLines is never copied
-// on its account when it is written, sharing the text of each line.
-QStringList KeptScript();
-// The kept copy holds the current script lines (each line's text compared by its data first).
-bool IsSameScript(const QStringList& kept);
+inline int LineIndentAt(int line) { return Engine().ScriptLines.indentAt(line); }
 // Restores the whole engine to its start-up state (tables empty, constants registered anew).
 void ResetEngine();
 

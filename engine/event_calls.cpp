@@ -8,6 +8,7 @@
 #include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "engine/script_functions.h"
+#include "engine/script_text.h"
 #include "engine/statements.h"
 
 namespace {
@@ -88,18 +89,12 @@ bool RunEventCall(int interfaceCallMode, bool restoreBlocks, Body body) {
 void ExecuteSingleLine(const QString& line) {
   EngineState& e = Engine();
   const qsizetype scriptSize = e.ScriptLines.size();
-  const std::size_t indentSize = e.LineIndent.size();
   // Line 0 would begin a new run (variables cleared): an empty script gets a blank line first.
-  if (e.ScriptLines.isEmpty()) e.ScriptLines.append(QString());
-  e.LineIndent.resize(std::size_t(e.ScriptLines.size()), -1);
-  e.ScriptLines.append(line);
-  e.LineIndent.push_back(e.Blocks[std::size_t(e.BlockDepth)].indent);
-  ScriptChanged();
+  if (e.ScriptLines.isEmpty()) AppendScriptLine(QString(), -1);
+  AppendScriptLine(line, e.Blocks[std::size_t(e.BlockDepth)].indent);
   e.CurrentLine = int(e.ScriptLines.size() - 1);
   ExecuteStep();
-  e.ScriptLines.resize(scriptSize);
-  e.LineIndent.resize(indentSize);
-  ScriptChanged();
+  TruncateScriptLines(scriptSize);
 }
 
 }  // namespace

@@ -53,3 +53,29 @@ void JoinContinuations() {
     e.CurrentLineText += StripComment(code.mid(1));
   }
 }
+
+namespace {
+
+// After the blanks at its start, the text begins with "stop" in any case; returns the index
+// after it, or -1.
+qsizetype AfterStop(const QString& line) {
+  qsizetype i = 0;
+  while (i < line.size() && IsTrimmable(line[i])) ++i;
+  static constexpr char16_t kStop[] = u"stop";
+  if (line.size() - i < 4) return -1;
+  for (int k = 0; k < 4; ++k)
+    if ((line[i + k].unicode() | 0x20) != kStop[k]) return -1;  // ASCII letters only
+  return i + 4;
+}
+
+}  // namespace
+
+bool LineBeginsWithStop(const QString& line) { return AfterStop(line) >= 0; }
+
+bool IsStopLine(const QString& line) {
+  qsizetype i = AfterStop(line);
+  if (i < 0) return false;
+  // Only blanks may follow, up to the end or a comment.
+  while (i < line.size() && IsTrimmable(line[i])) ++i;
+  return i == line.size() || line[i] == u'#' || line[i] == u';';
+}

@@ -25,3 +25,8 @@ int LineIndentOf(const QString& line);
 
 // Appends to CurrentLineText the continuation lines that follow CurrentLine.
 void JoinContinuations();
+
+// The trimmed line begins with "stop" (any case).
+bool LineBeginsWithStop(const QString& line);
+// The line is "stop" (any case) once its comment is removed and it is trimmed.
+bool IsStopLine(const QString& line);

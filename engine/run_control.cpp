@@ -14,46 +14,14 @@
 #include "engine/run_host.h"
 #include "engine/script_files.h"
 #include "engine/script_functions.h"
+#include "engine/script_text.h"
 #include "engine/statements.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// After the blanks at its start, the text begins with "stop" in any case; returns the index
-// after it, or -1.
-qsizetype AfterStop(const QString& line) {
-  qsizetype i = 0;
-  while (i < line.size() && IsTrimmable(line[i])) ++i;
-  static constexpr char16_t kStop[] = u"stop";
-  if (line.size() - i < 4) return -1;
-  for (int k = 0; k < 4; ++k)
-    if ((line[i + k].unicode() | 0x20) != kStop[k]) return -1;  // ASCII letters only
-  return i + 4;
-}
-
-// What the run loop asks of every line before and after its step, read once per script text.
-enum StopFlag : std::uint8_t { kBeginsWithStop = 1, kIsStopLine = 2 };
-
-std::uint64_t g_stopFlagsScript = 0;
-std::vector<std::uint8_t> g_stopFlags;
-
-// Kept out of line: the run loop asks for the flags three times a line.
-[[gnu::noinline]] void ReadStopFlags() {
-  const EngineState& e = Engine();
-  g_stopFlags.assign(std::size_t(e.ScriptLines.size()), 0);
-  for (int i = 0; i < e.ScriptLines.size(); ++i)
-    g_stopFlags[std::size_t(i)] = std::uint8_t((LineBeginsWithStop(e.ScriptLines[i]) ? kBeginsWithStop : 0) |
-                                               (IsStopLine(e.ScriptLines[i]) ? kIsStopLine : 0));
-  g_stopFlagsScript = e.ScriptGeneration;
-}
-
-std::uint8_t StopFlagsAt(int line) {
-  const EngineState& e = Engine();
-  if (g_stopFlagsScript != e.ScriptGeneration || g_stopFlags.size() != std::size_t(e.ScriptLines.size()))
-    ReadStopFlags();
-  return (line >= 0 && std::size_t(line) < g_stopFlags.size()) ? g_stopFlags[std::size_t(line)] : 0;
-}
+std::uint8_t StopFlagsAt(int line) { return Engine().ScriptLines.stopFlagsAt(line); }
 
 bool LineAtIsStop(int line) { return StopFlagsAt(line) & kIsStopLine; }
 
@@ -93,26 +61,9 @@ RunControlState& RunControl() {
   return state;
 }
 
-bool LineBeginsWithStop(const QString& line) { return AfterStop(line) >= 0; }
-
-bool IsStopLine(const QString& line) {
-  qsizetype i = AfterStop(line);
-  if (i < 0) return false;
-  // Only blanks may follow, up to the end or a comment.
-  while (i < line.size() && IsTrimmable(line[i])) ++i;
-  return i == line.size() || line[i] == u'#' || line[i] == u';';
-}
-
-void ComputeLineIndents() {
-  EngineState& e = Engine();
-  e.LineIndent.resize(std::size_t(e.ScriptLines.size()));
-  for (int i = 0; i < e.ScriptLines.size(); ++i) e.LineIndent[std::size_t(i)] = LineIndentOf(e.ScriptLines[i]);
-  ScriptChanged();
-}
-
 void PrepareScript() {
   EngineState& e = Engine();
-  QStringList& lines = e.ScriptLines;
+  QStringList lines = e.ScriptLines;
   while (lines.size() >= 2 && TrimControl(lines.last()).isEmpty()) lines.removeLast();
   if (lines.size() > kMaxScriptLines) {
     Host().ShowMessageBox(MessageText(msg::kScriptTooLong, {kMaxScriptLines}), MessageIcon::Error);
@@ -146,7 +97,7 @@ void PrepareScript() {
   if (lines.size() == 1 && !TrimControl(lines[0]).isEmpty() &&
       AsciiUpper(TrimControl(lines[0])) != u"STOP"_s)
     lines.append(u"stop"_s);
-  ComputeLineIndents();
+  SetScriptLines(std::move(lines));
   Host().ScriptPrepared();
 }
 
@@ -162,9 +113,7 @@ void RunFrom(int startLine, RunInitiator initiator) {
   } depth;
   if (!nested) rc.RunStartTime.start();
   e.CurrentLine = startLine;
-  const qsizetype linesBefore = e.ScriptLines.size();
   ExpandIncludes();
-  if (e.ScriptLines.size() != linesBefore) ComputeLineIndents();
   // The display mode is settled first, so that the actions shown for the run reflect it.
   if (initiator == RunInitiator::Start || initiator == RunInitiator::Timer) rc.FastDisplay = true;
   else if (initiator == RunInitiator::Continue) rc.FastDisplay = false;

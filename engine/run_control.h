@@ -25,8 +25,6 @@ RunControlState& RunControl();
 // Readies ScriptLines for work mode: trailing blank lines, the 1000-line limit, the script
 // functions, the stop line before them, the indents.
 void PrepareScript();
-// Recomputes LineIndent for every line.
-void ComputeLineIndents();
 
 void RunFrom(int startLine, RunInitiator initiator);
 // The state a run from the first line begins in, with the marker on that line.
@@ -42,7 +40,3 @@ void ErrorStop();
 QString StatusPanelText(int panel);
 void A_StatusBarFillingExecute();
 
-// The trimmed line begins with "stop" (any case).
-bool LineBeginsWithStop(const QString& line);
-// The line is "stop" (any case) once its comment is removed and it is trimmed.
-bool IsStopLine(const QString& line);

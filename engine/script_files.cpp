@@ -1,5 +1,7 @@
 #include "engine/script_files.h"
 
+#include "engine/script_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include "engine/engine_state.h"
 #include "engine/file_writing.h"
 #include "engine/names.h"
+#include "engine/script_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -274,13 +277,6 @@ class IncludeExpander {
   std::vector<qsizetype> expandedAt_;
 };
 
-// The script as the last expansion left it without reading a file: the same lines would expand
-// to themselves again.
-QStringList& SettledScript() {
-  static QStringList settled;
-  return settled;
-}
-
 // ---- Saving ----------------------------------------------------------------------------------
 
 // Only a regular file is read, and only when its size allows the text (at most three bytes a
@@ -354,26 +350,21 @@ QString ResolveIncludeFile(const QString& includeName) {
 
 void ExpandIncludes() {
   EngineState& e = Engine();
-  // Every change of the script takes a new generation: the same generation is the same script.
+  // Every write of the script is a new generation. Lines that needed no file expand to
+  // themselves again in the same generation; an include line whose file is missing is looked
+  // for again at the next expansion.
   static std::uint64_t settledGeneration = 0;
   if (settledGeneration == e.ScriptGeneration) return;
-  QStringList& lines = e.ScriptLines;
-  QStringList& settled = SettledScript();
-  if (IsSameScript(settled)) {
+  IncludeExpander expander(e.ScriptLines);
+  QStringList expanded = expander.Run();
+  if (!expander.ReadFiles()) {
     settledGeneration = e.ScriptGeneration;
     return;
   }
-  IncludeExpander expander(lines);
-  QStringList expanded = expander.Run();
-  if (expander.ReadFiles()) {
-    lines = std::move(expanded);
-    settled.clear();
-    const EndLineIndex ends(lines);
-    for (const qsizetype n : expander.ExpandedAt()) NoteBlockAt(lines, ends, n, true);
-  } else {
-    settled = KeptScript();
-    settledGeneration = e.ScriptGeneration;
-  }
+  if (expanded == e.ScriptLines.list()) return;
+  const EndLineIndex ends(expanded);
+  for (const qsizetype n : expander.ExpandedAt()) NoteBlockAt(expanded, ends, n, true);
+  SetScriptLines(std::move(expanded));
 }
 
 void NoteIncludeBlocksFromDisk(const QStringList& lines) {

@@ -7,24 +7,25 @@
 #include "engine/messages.h"
 #include "engine/run_control.h"
 #include "engine/script_files.h"
+#include "engine/script_text.h"
 
 bool LoadScript(const QString& fileName) {
   EngineState& e = Engine();
   QString name = fileName;
   bool ok = false;
-  if (QFileInfo(name).isFile()) e.ScriptLines = ReadScriptFile(name, &ok);
+  QStringList lines;
+  if (QFileInfo(name).isFile()) lines = ReadScriptFile(name, &ok);
   if (!ok) {
     if (!name.isEmpty()) RaiseScriptError(MessageText(msg::kInvalidFileName, {name}));
     name.clear();
-    e.ScriptLines.clear();
+    lines.clear();
   }
-  if (e.ScriptLines.isEmpty()) e.ScriptLines.append(QString());
-  NoteIncludeBlocksFromDisk(e.ScriptLines);  // the blocks the file carries; expanding adds more
+  if (lines.isEmpty()) lines.append(QString());
+  NoteIncludeBlocksFromDisk(lines);  // the blocks the file carries; expanding adds more
+  SetScriptLines(std::move(lines));
   ExpandIncludes();
   e.ScriptFileName = name;
-  ScriptChanged();
   if (!e.ErrorText.isEmpty()) {
-    ComputeLineIndents();
     ErrorStop();
     return false;
   }

@@ -4,9 +4,46 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/line_text.h"
 #include "engine/local_texts.h"
 #include "engine/run_control.h"
 #include "engine/run_host.h"
+
+struct ScriptLineWriter {
+  static ScriptLineList& Lines() { return Engine().ScriptLines; }
+  // The layout of lines [from, end) read from their text.
+  static void ReadLayout(qsizetype from) {
+    ScriptLineList& s = Lines();
+    s.indents_.resize(std::size_t(s.lines_.size()));
+    s.stopFlags_.resize(std::size_t(s.lines_.size()));
+    for (qsizetype i = from; i < s.lines_.size(); ++i) {
+      const QString& line = s.lines_[i];
+      s.indents_[std::size_t(i)] = LineIndentOf(line);
+      s.stopFlags_[std::size_t(i)] =
+          std::uint8_t((LineBeginsWithStop(line) ? kBeginsWithStop : 0) | (IsStopLine(line) ? kIsStopLine : 0));
+    }
+    ++Engine().ScriptGeneration;
+  }
+  static void Set(QStringList lines) {
+    Lines().lines_ = std::move(lines);
+    ReadLayout(0);
+  }
+  static void Append(const QString& line, int indent) {
+    ScriptLineList& s = Lines();
+    s.lines_.append(line);
+    ReadLayout(s.lines_.size() - 1);
+    s.indents_.back() = indent;
+  }
+  static void Truncate(qsizetype size) {
+    ScriptLineList& s = Lines();
+    s.lines_.resize(std::min(size, s.lines_.size()));
+    ReadLayout(s.lines_.size());
+  }
+};
+
+void SetScriptLines(QStringList lines) { ScriptLineWriter::Set(std::move(lines)); }
+void AppendScriptLine(const QString& line, int indent) { ScriptLineWriter::Append(line, indent); }
+void TruncateScriptLines(qsizetype size) { ScriptLineWriter::Truncate(size); }
 
 namespace {
 
@@ -91,9 +128,8 @@ QList<int> FollowLines(const QStringList& before, const QStringList& after) {
 PausedRunAfterEdit ReplaceScriptText(const QStringList& lines, int currentLine) {
   EngineState& e = Engine();
   const QStringList before = e.ScriptLines;
-  e.ScriptLines = lines;
+  SetScriptLines(lines);
   PrepareScript();
-  ComputeLineIndents();
   const QList<int> map = FollowLines(before, e.ScriptLines);
   const bool paused = e.BlockDepth > 0 || !e.ReturnBlock.FunctionExpression.isEmpty();
   bool kept = CarryRunLines(before, map);

@@ -1,9 +1,18 @@
-// The one way a new text of the script is taken over while the program runs (the editor's text
-// when work mode takes it, an external editor's text). A run paused inside blocks and calls holds
-// the lines it will come back to; they follow the edit, so Continue works on the edited text.
+// The writers of the script's lines (Engine().ScriptLines, script_lines.h): loading, include
+// expansion and preparation, the one-line steps of an information window's commands, and a new
+// text taken over while the program runs (the editor's text when work mode takes it, an external
+// editor's). Each write is a new ScriptGeneration. A run paused inside blocks and calls holds the
+// lines it will come back to; they follow an edit, so Continue works on the edited text.
 #pragma once
 
 #include <QStringList>
+
+// The script becomes `lines` as they stand (the layout of each line read, nothing prepared).
+void SetScriptLines(QStringList lines);
+// One line after the script's end under the given indent, for a single step; the script is cut
+// back to `size` lines afterwards.
+void AppendScriptLine(const QString& line, int indent);
+void TruncateScriptLines(qsizetype size);
 
 enum class PausedRunAfterEdit {
   Kept,       // no run was paused inside a block, or every line it holds is still there

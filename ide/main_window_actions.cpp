@@ -283,7 +283,6 @@ void TForm_Interpretator::enterWorkMode(bool cancelChanges) {
       editor_->setLines(e.ScriptLines);
       editor_->restoreMarks(savedMarks_);
       scriptChanged_ = false;
-      ComputeLineIndents();
       if (marker >= 0) e.CurrentLine = marker;
     } else {
       QStringList lines = editor_->lines();

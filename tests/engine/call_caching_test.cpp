@@ -33,9 +33,11 @@ TEST_F(CallCaching, EditedScriptIsReadAnewBetweenRuns) {
             QString());
   EXPECT_EQ(Value(u"x"_s), u"-3"_s);
 
-  // The same lines edited in place, without loading.
+  // One line of the same script rewritten, without loading.
   Load(first);
-  Engine().ScriptLines[3] = u"  return _a * 100"_s;
+  QStringList edited = Engine().ScriptLines;
+  edited[3] = u"  return _a * 100"_s;
+  SetScriptLines(edited);
   A_StartExecute(RunInitiator::Start);
   EXPECT_EQ(Value(u"x"_s), u"200"_s);
 }

@@ -1,5 +1,6 @@
 // Comments, indents, continuation lines and line breaks.
 #include "engine/block_indent.h"
+#include "engine/script_text.h"
 #include "engine/line_breaks.h"
 #include "engine/line_text.h"
 #include "engine/recent_texts.h"
@@ -63,14 +64,14 @@ using Continuations = EngineTest;
 
 TEST_F(Continuations, JoinedWithoutSeparatorUpToTheLastLine) {
   EngineState& e = Engine();
-  e.ScriptLines = {u"array A[3]float=(1,"_s,
+  SetScriptLines({u"array A[3]float=(1,"_s,
                    u"  > 2, # two"_s,
                    u""_s,
                    u"  # note"_s,
                    u">3)"_s,
                    u"x = 1"_s,
                    u">4"_s,
-                   u">never"_s};
+                   u">never"_s});
   e.CurrentLine = 0;
   e.CurrentLineText = StripComment(e.ScriptLines[0]).trimmed();
   JoinContinuations();

@@ -1,5 +1,6 @@
 // Run control: preparing a script, Start, Step, Step over, Continue, Pause, breakpoints, the
 // error stop and the status panels.
+#include "engine/line_text.h"
 #include "script_runner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,7 +47,7 @@ TEST_F(RunControlTest, PrepareScript) {
     SCOPED_TRACE(c.in.join(u'|').toStdString());
     Load(c.in);
     EXPECT_EQ(Engine().ScriptLines, c.out);
-    EXPECT_EQ(Engine().LineIndent.size(), std::size_t(c.out.size()));
+    EXPECT_EQ(LineIndentAt(int(c.out.size()) - 1), LineIndentOf(c.out.last())) << "every line has its indent";
   }
   EXPECT_TRUE(host.errors.isEmpty());
 }
@@ -57,7 +58,9 @@ TEST_F(RunControlTest, PrepareScriptListsFunctionsAndIndents) {
   EXPECT_EQ(Engine().ScriptFunctionNames, (QStringList{u"MYF"_s, u"G"_s}));
   EXPECT_EQ(Engine().ScriptFunctionHeaders,
             (QStringList{u"Function  MyF (_a) # first"_s, u"function g()"_s}));
-  EXPECT_EQ(Engine().LineIndent, (std::vector<std::int32_t>{0, 0, 0, 2, -1, -1, 0, 2}));
+  std::vector<std::int32_t> indents;
+  for (int i = 0; i < Engine().ScriptLines.size(); ++i) indents.push_back(LineIndentAt(i));
+  EXPECT_EQ(indents, (std::vector<std::int32_t>{0, 0, 0, 2, -1, -1, 0, 2}));
 }
 
 TEST_F(RunControlTest, PrepareScriptLimitsTheLength) {

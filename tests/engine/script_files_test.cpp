@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "engine/engine_state.h"
+#include "engine/script_text.h"
 #include "engine/messages.h"
 #include "engine/script_files.h"
 
@@ -133,7 +134,7 @@ TEST_F(ScriptFilesTest, ExpandsNestedIncludesOnce) {
   Script(u"b.txt"_s, "inner\n");  // found although the name is upper-cased
   QDir(dir_.path()).mkpath(u"Lib"_s);
   Put(dir_.path() + u"/Lib/Deep.txt"_s, "deep");
-  Engine().ScriptLines = {u"start"_s, u"  ; Include a.txt "_s, u"#include lib\\deep.txt"_s};
+  SetScriptLines({u"start"_s, u"  ; Include a.txt "_s, u"#include lib\\deep.txt"_s});
   ExpandIncludes();
   const QStringList expanded{u"start"_s,
                              u"  ; Include a.txt "_s,
@@ -162,19 +163,19 @@ TEST_F(ScriptFilesTest, ExpandsNestedIncludesOnce) {
 
 TEST_F(ScriptFilesTest, ExpansionStopsAtMissingFileAndRunawayIncludes) {
   Script(u"OK"_s, "ok");
-  Engine().ScriptLines = {u"#include missing"_s, u"#include ok"_s};
+  SetScriptLines({u"#include missing"_s, u"#include ok"_s});
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines, (QStringList{u"#include missing"_s, u"#include ok"_s}));
 
   Script(u"SELF"_s, "#include self\nbody");
-  Engine().ScriptLines = {u"#include self"_s};
+  SetScriptLines({u"#include self"_s});
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines, (QStringList{u"#include self"_s, u"#include self"_s, u"body"_s,
                                                u"#END INCLUDE SELF"_s}));
 
   // A chain of 40 files: blocks nest 32 deep at most, and every opened block is closed.
   for (int k = 0; k < 40; ++k) Script(u"C%1"_s.arg(k), "#include c" + QByteArray::number(k + 1));
-  Engine().ScriptLines = {u"#include c0"_s};
+  SetScriptLines({u"#include c0"_s});
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines.size(), 1 + 32 * 2);
   EXPECT_EQ(Engine().ScriptLines.last(), u"#END INCLUDE C0"_s);
@@ -184,7 +185,7 @@ TEST_F(ScriptFilesTest, ExpansionStopsAtMissingFileAndRunawayIncludes) {
   for (int k = 0; k < 20; ++k)
     Script(u"D%1"_s.arg(k),
            "#include d" + QByteArray::number(k + 1) + "\n#include d" + QByteArray::number(k + 1));
-  Engine().ScriptLines = {u"#include d0"_s, u"tail"_s};
+  SetScriptLines({u"#include d0"_s, u"tail"_s});
   ExpandIncludes();
   EXPECT_GT(Engine().ScriptLines.size(), 90000);
   EXPECT_LE(Engine().ScriptLines.size(), 100000);
@@ -193,7 +194,7 @@ TEST_F(ScriptFilesTest, ExpansionStopsAtMissingFileAndRunawayIncludes) {
 
 TEST_F(ScriptFilesTest, ExpansionIsRepeatedWhenScriptOrFilesCanChangeIt) {
   // A missing file is looked for again by the next expansion of the same lines.
-  Engine().ScriptLines = {u"#include late"_s, u"x"_s};
+  SetScriptLines({u"#include late"_s, u"x"_s});
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines, (QStringList{u"#include late"_s, u"x"_s}));
   Script(u"LATE"_s, "late line");
@@ -209,14 +210,14 @@ TEST_F(ScriptFilesTest, ExpansionIsRepeatedWhenScriptOrFilesCanChangeIt) {
 
   // An include line added, or a line turned into one, is expanded at the next expansion.
   Script(u"MORE"_s, "more line");
-  Engine().ScriptLines.append(u"#include more"_s);
-  ScriptChanged();
+  SetScriptLines(Engine().ScriptLines.list() + QStringList{u"#include more"_s});
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines.mid(4), (QStringList{u"#include more"_s, u"more line"_s,
                                                       u"#END INCLUDE MORE"_s}));
   ExpandIncludes();
-  Engine().ScriptLines[3] = u"#include late"_s;
-  ScriptChanged();
+  QStringList turned = Engine().ScriptLines;
+  turned[3] = u"#include late"_s;
+  SetScriptLines(turned);
   ExpandIncludes();
   EXPECT_EQ(Engine().ScriptLines.mid(3, 3), (QStringList{u"#include late"_s, u"changed"_s,
                                                          u"#END INCLUDE LATE"_s}));
@@ -338,10 +339,9 @@ TEST_F(ScriptFilesTest, SaveLeavesUnchangedBlocksAsTheyCame) {
   Script(u"NEWER.TXT"_s, "first");
   Script(u"GONE.TXT"_s, "gone body");
   Script(u"CARRIED.TXT"_s, "on disk");
-  Engine().ScriptLines = {u"#include newer.txt"_s, u"#include gone.txt"_s, u"#include carried.txt"_s,
-                          u"carried body"_s, u"#END INCLUDE CARRIED.TXT"_s};
+  SetScriptLines({u"#include newer.txt"_s, u"#include gone.txt"_s, u"#include carried.txt"_s,
+                          u"carried body"_s, u"#END INCLUDE CARRIED.TXT"_s});
   NoteIncludeBlocksFromDisk(Engine().ScriptLines);  // as loading does
-  ScriptChanged();
   ExpandIncludes();
   ASSERT_EQ(Engine().ScriptLines.size(), 9);
   Script(u"NEWER.TXT"_s, "second");  // changed by another program since

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/engine_state.h"
+#include "engine/script_text.h"
 #include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "engine/variable_view.h"
@@ -47,7 +48,7 @@ class ScriptTest : public EngineTest {
 
   // Puts the lines in place as loading does (prepared: stop line, indents, function names).
   void Load(const QStringList& lines) {
-    Engine().ScriptLines = lines;
+    SetScriptLines(lines);
     PrepareScript();
     Engine().CurrentLine = 0;
   }

@@ -1,6 +1,7 @@
 // Lines that nest calls deeply, and calls in initial-value lists, with the real function library.
 #include <QFile>
 
+#include "engine/line_text.h"
 #include "engine/local_texts.h"
 #include "function_fixture.h"
 

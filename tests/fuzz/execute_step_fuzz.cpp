@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/engine_state.h"
+#include "engine/script_text.h"
 #include "engine/evaluator.h"
 #include "engine/function_units.h"
 #include "engine/messages.h"
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Line breaks in the input make several lines: loops and functions get exercised too.
   ResetEngine();
   host.steps = 0;
-  Engine().ScriptLines = text.split(u'\n');
+  SetScriptLines(text.split(u'\n'));
   if (Engine().ScriptLines.size() > 40) return 0;
   PrepareScript();
   A_StartExecute(RunInitiator::Start);
