@@ -1,5 +1,9 @@
 #include "differential_runner.h"
 
+#include <QCryptographicHash>
+#include <QImage>
+
+#include "app/console_surface.h"
 #include "engine/engine_state.h"
 #include "engine/messages.h"
 #include "engine/run_control.h"
@@ -18,15 +22,20 @@ class FreshRun {
     ResetEngine();
     SetLanguageIndex(0);
     SetRunHost(&host);
+    SetGraphicsSurface(&surface);
     Engine().ScriptLines = scriptText.split(u'\n');
     PrepareScript();
     Engine().CurrentLine = 0;
   }
-  ~FreshRun() { SetRunHost(nullptr); }
+  ~FreshRun() {
+    SetGraphicsSurface(nullptr);
+    SetRunHost(nullptr);
+  }
   FreshRun(const FreshRun&) = delete;
   FreshRun& operator=(const FreshRun&) = delete;
 
   RecordingHost host;
+  ConsoleSurface surface;
 
   // What the views, the boxes and the marker show now; `lines` is the caller's to fill.
   RunRecord Record() const {
@@ -41,6 +50,11 @@ class FreshRun {
     r.messages = host.messages;
     r.endLine = Engine().CurrentLine;
     r.functionLevel = Engine().FunctionLevel;
+    if (surface.Shown()) {
+      const QImage picture = surface.Composed();
+      r.picture = QString::fromLatin1(QCryptographicHash::hash(
+          QByteArrayView(picture.constBits(), picture.sizeInBytes()), QCryptographicHash::Sha1).toHex());
+    }
     return r;
   }
 };
@@ -58,6 +72,7 @@ bool MainProgramEnded() {
 QString RunRecord::Describe() const {
   QString text = u"  lines executed: %1, marker on line %2, function level %3%4\n"_s.arg(lines).arg(endLine).arg(
       functionLevel).arg(ended ? QString() : u" (still running at the step limit)"_s);
+  if (!picture.isEmpty()) text += u"  picture: "_s + picture + u'\n';
   for (const QString& e : errors) text += u"  error box: "_s + QString(e).replace(u'\r', u' ') + u'\n';
   for (const QString& m : messages) text += u"  message box: "_s + m + u'\n';
   for (const QString& v : views) text += u"  | "_s + v + u'\n';

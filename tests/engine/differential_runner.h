@@ -1,4 +1,4 @@
-// Runs one script two ways from a fresh engine, as Start runs it and as Step runs it line by
+// Runs one script two ways from a fresh engine and a fresh graphics surface (console mode's), as Start runs it and as Step runs it line by
 // line, and records what each way leaves behind, so that the two records can be compared.
 #pragma once
 
@@ -13,6 +13,7 @@ struct RunRecord {
   long long lines = 0;    // lines executed: StepCount after Start, its sum over the steps
   int endLine = 0;        // where the marker stands at the end
   int functionLevel = 0;  // the script functions still running at the end (after an error)
+  QString picture;        // a digest of what the graphics area shows; "" when nothing was drawn
   bool ended = true;     // false when the run was still going at the step limit
 
   bool operator==(const RunRecord&) const = default;

@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <map>
 
 #include "app/unit_list.h"
@@ -48,9 +50,16 @@ struct TwoRuns {
   RunRecord started, stepped;
 };
 
+// The runs with what may differ between them left out: the clock's values, and the count of
+// executed lines of a run stopped by an error. Step counts a line that calls a script function
+// when it enters the body, Start once the line is complete: a line that fails after its call
+// returned ("x = F(3) / 0") is counted by Step alone.
 TwoRuns RunBothWays(const QString& text) {
   TwoRuns runs{RunStarted(text), RunStepped(text)};
-  for (RunRecord* r : {&runs.started, &runs.stepped}) r->views.removeIf(ReadsTheClock);
+  for (RunRecord* r : {&runs.started, &runs.stepped}) {
+    r->views.removeIf(ReadsTheClock);
+    if (!r->errors.isEmpty()) r->lines = -1;
+  }
   return runs;
 }
 
@@ -79,11 +88,13 @@ class EngineDifferential : public ::testing::Test {
 };
 
 TEST_F(EngineDifferential, ExampleScripts) {
-  // The rest of the examples open dialogs, talk to a board or a database.
-  for (const char* name : {"loops", "arrays", "functions", "texts", "error", "AutoStart"}) {
+  // The rest of the examples open dialogs, talk to a board or a database. The graphics example
+  // paints on console mode's surface, and both runs must leave the same picture.
+  for (const char* name : {"loops", "arrays", "functions", "texts", "error", "AutoStart", "graphics"}) {
     const QString path = u"examples/%1.txt"_s.arg(QString::fromLatin1(name));
     const RunRecord r = ExpectSameRuns(path, ReadSource(path));
     EXPECT_EQ(r.errors.size(), QString::fromLatin1(name) == u"error"_s ? 1 : 0) << name;
+    EXPECT_EQ(r.picture.isEmpty(), QString::fromLatin1(name) != u"graphics"_s) << name;
   }
 }
 
@@ -126,13 +137,15 @@ constexpr std::uint32_t kFirstSeed = 1;
 constexpr int kGeneratedScripts = 500;
 
 // Generated scripts that Start and Step run differently today, for the reasons KnownDifferences
-// shows on small scripts. They are checked to differ still, so that the list stays true.
+// shows on small scripts. They are checked to differ still, so that the list stays true; a change
+// of the generator changes the scripts, and the list is made anew from the seeds that fail.
 const std::map<std::uint32_t, const char*> kKnownDifferentSeeds = {
-    {378, "line 8 compares the result of Fn2 with `text`, which Fn2 changes (through Fn1)"},
+    {453, "line 90 compares the result of Fn1 with `text`, which Fn1 changes"},
+    {486, "line 10 reads `text` and calls Fn3, which empties it"},
 };
 
 TEST_F(EngineDifferential, GeneratedScripts) {
-  int failed = 0, planted = 0, plantedAndFailed = 0;
+  int failed = 0, planted = 0, plantedAndFailed = 0, pictures = 0;
   long long lines = 0;
   for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kGeneratedScripts; ++seed) {
     const GeneratedScript script = GenerateScript(seed);
@@ -150,14 +163,16 @@ TEST_F(EngineDifferential, GeneratedScripts) {
     failed += !r.errors.isEmpty();
     planted += script.faultPlanted;
     plantedAndFailed += script.faultPlanted && !r.errors.isEmpty();
-    lines += r.lines;
+    lines += std::max(0LL, r.lines);
+    pictures += !r.picture.isEmpty();
   }
   // The generator is worth its runs only when most scripts run far and faults do stop some.
   EXPECT_LT(failed - plantedAndFailed, kGeneratedScripts / 20) << "scripts failing without a planted fault";
   EXPECT_GT(plantedAndFailed, planted / 2) << plantedAndFailed << " of " << planted << " planted faults fired";
   EXPECT_GT(lines, 50LL * kGeneratedScripts) << "the scripts run too few lines";
-  std::printf("%d generated scripts: %d ended with an error, %d of them at a planted fault; %lld lines each way\n",
-              kGeneratedScripts, failed, plantedAndFailed, lines);
+  EXPECT_GT(pictures, kGeneratedScripts / 5) << "too few scripts draw";
+  std::printf("%d generated scripts: %d ended with an error, %d of them with a planted fault; %d drew; %lld lines"
+              " each way\n", kGeneratedScripts, failed, plantedAndFailed, pictures, lines);
 }
 
 // Start and Step part ways on these today; the rebuilt engine is to settle them (the generator
@@ -176,11 +191,23 @@ TEST_F(EngineDifferential, KnownDifferences) {
   // A line that reads a global which a script function called on the same line changes: Start
   // takes the value the global had before the call, Step the value after it (the calling line
   // runs again after the RETURN).
-  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s}) {
-    const TwoRuns sideEffect = RunBothWays(u"g = 1\n"_s + line + u"\nstop\nfunction F()\n  g = 10\n  return 0"_s);
+  // The same with an element of a global array.
+  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s, u"x = F() + A[1]"_s}) {
+    const TwoRuns sideEffect = RunBothWays(u"g = 1\narray A[1] float = (1)\n"_s + line +
+                                           u"\nstop\nfunction F()\n  g = 10\n  A[1] = 10\n  return 0"_s);
     EXPECT_EQ(ViewValue(sideEffect.started, u"x"_s), u"1"_s) << line.toStdString();
     EXPECT_EQ(ViewValue(sideEffect.stepped, u"x"_s), u"10"_s) << line.toStdString();
   }
+}
+
+// Not compared (see RunBothWays): a line that fails after the script function it called has
+// returned is counted as executed by Step, which counted it on entering the body, and not by Start.
+TEST_F(EngineDifferential, LinesCountedDifferAfterAnErrorOnACallingLine) {
+  const QString script = u"x = F(3) / 0\nstop\nfunction F(_a)\n  return _a"_s;
+  const RunRecord started = RunStarted(script), stepped = RunStepped(script);
+  EXPECT_EQ(started.errors, stepped.errors);
+  EXPECT_EQ(started.lines, 1);
+  EXPECT_EQ(stepped.lines, 2);
 }
 
 TEST_F(EngineDifferential, GeneratorIsDeterministic) {
@@ -189,4 +216,15 @@ TEST_F(EngineDifferential, GeneratorIsDeterministic) {
 }
 
 }  // namespace
+
+// Fonts for the graphics example's texts need a GUI application; a program folder of its own.
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("TRESSALY_HOME", home.path().toUtf8());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
 

@@ -101,6 +101,7 @@ class Generator {
   int statementDepth_ = 0;
   int fresh_ = 0;       // counter for new names
   bool faultPending_ = false;
+  bool drawing_ = false;  // the script set a coordinate system and may draw
 
   // ---- Randomness -------------------------------------------------------------------------
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -160,6 +161,7 @@ class Generator {
   bool CanNestLoop() const { return CanNest() && loops_ < (inFunction_ ? 1 : 2); }
   bool AtBodyLevel() const { return statementDepth_ == 0; }
   bool FaultPending() const { return faultPending_; }
+  bool Drawing() const { return drawing_; }
 
   // ---- Expressions ------------------------------------------------------------------------
   // A compound operand is put in brackets, so that no precedence rule is relied on.
@@ -240,9 +242,10 @@ class Generator {
   QString TextLiteral(int) { return u'\'' + OneOf<QString>(kWords) + u'\''; }
   QString TextName(int) { return OneOf(std::span<const Name>(Names(Kind::Text))).name; }
   QString TextElement(int) { return Element(OneOf(std::span<const ArrayName>(Arrays(Kind::Text)))); }
+  // Cut to a few characters, or a text joined to itself in a loop would fill the memory.
   QString Joined(int depth) {
     static const QString plus[] = {u"+"_s};
-    return Binary(plus, [&] { return TextExpression(depth + 1); });
+    return u"SubStr("_s + Binary(plus, [&] { return TextExpression(depth + 1); }) + u", 1, 24)"_s;
   }
   QString TextCall(int depth) {
     const QString t = TextExpression(depth + 1);
@@ -342,6 +345,7 @@ class Generator {
         {1, &Generator::AtBodyLevel, &Generator::DeclareArray},
         {1, &Generator::HasArrayFunctions, &Generator::TakeArray},
         {1, &Generator::InFunction, &Generator::EarlyReturn},
+        {2, &Generator::Drawing, &Generator::Draw},
         {2, &Generator::FaultPending, &Generator::Fault},
     };
     (this->*Pick(std::span<const Rule<Statement>>(rules)))();
@@ -488,6 +492,23 @@ class Generator {
     const int size = Between(1, 5);
     Line(name + u" = "_s + f.name + u'(' + QString::number(size) + u')');
     if (AtBodyLevel()) DefineArray({name, Kind::Number, f.integerArray, size});
+  }
+  // A pen change or a line on the graphics surface, at coordinates inside the system.
+  void Draw() {
+    static const QString kColours[] = {u"clBlue"_s, u"clRed"_s, u"clBlack"_s};
+    const auto coordinate = [this] { return u"round("_s + NumberExpression(1) + u") % 100"_s; };
+    switch (Between(0, 3)) {
+      case 0: Line(u"SetPenParameters(%1, %2)"_s.arg(Between(1, 4)).arg(OneOf<QString>(kColours))); break;
+      case 1: {
+        const QString x = coordinate();
+        Line(u"MoveTo("_s + x + u", "_s + coordinate() + u')');
+        break;
+      }
+      default: {
+        const QString x = coordinate();
+        Line(u"LineTo("_s + x + u", "_s + coordinate() + u')');
+      }
+    }
   }
   void EarlyReturn() {
     Line(u"if "_s + FlagExpression());
@@ -636,6 +657,7 @@ class Generator {
     Line(u"array M[%1, %2] int = (%3)"_s.arg(rows).arg(cols).arg(table.join(u", "_s)));
     DefineArray({u"M"_s, Kind::Number, true, rows, cols});
     Line(u"array S[3] string = ('one', 'two', 'three')"_s);
+    if ((drawing_ = Chance(30))) Line(u"SetCoordinateSystem(-100, -100, 100, 100, 1)"_s);
     DefineArray({u"S"_s, Kind::Text, false, 3});
   }
 };

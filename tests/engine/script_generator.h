@@ -1,5 +1,6 @@
 // Random scripts for the differential test of the engine: numbers, texts, flags, arrays, IF,
-// FOR and REPEAT with their exits, TRY lines and script functions of several kinds, valid for
+// FOR and REPEAT with their exits, TRY lines, script functions of several kinds and lines
+// drawn on the graphics surface, valid for
 // the language's indentation rules. The same seed always gives the same script.
 #pragma once
 
