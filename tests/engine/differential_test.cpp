@@ -1,16 +1,17 @@
 // Every script is run twice from a fresh engine, once with Start and once stepped line by line,
 // and the two runs must leave the same views (global and local variables, arrays), the same
-// boxes, the same count of executed lines and the marker on the same line. The scripts: the
-// examples that need no dialog, board, office or server, the tutorials' examples, the
-// benchmark programs at small sizes, and a few hundred generated ones.
+// boxes, the same picture, the marker on the same line and (unless an error stopped them) the
+// same count of executed lines. The scripts: the examples that need no dialog, board, office or
+// server, the tutorials' examples, the benchmark programs at small sizes, and a few hundred
+// generated ones.
 //
 // Stepping enters the body of every script function a line calls, and the calling line runs
 // again after the RETURN to take the value; the line is counted once either way, so the counts
-// agree. The runs differ only in what the user watches while they go (marks, status panels).
+// agree. Otherwise the runs differ only in what the user watches while they go (marks, status
+// panels), and where KnownDifferences says.
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
