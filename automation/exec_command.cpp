@@ -18,7 +18,6 @@
 #include <array>
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "automation/processes.h"

@@ -1,6 +1,5 @@
 #include "automation/os_constants.h"
 
-#include "engine/constants.h"
 #include "engine/engine_api.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/message_numbers.h"
-#include "engine/names.h"
 #include "functions/gauss_jordan.h"
 #include "functions/array_source.h"
 #include "functions/general_unit.h"

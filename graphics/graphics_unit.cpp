@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "engine/constants.h"
 #include "engine/engine_api.h"
 #include "engine/program_folder.h"
 #include "graphics/graphics_families.h"

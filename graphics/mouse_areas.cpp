@@ -1,7 +1,6 @@
 #include "graphics/mouse_areas.h"
 
 #include <cmath>
-#include <utility>
 
 #include "engine/engine_api.h"
 #include "engine/run_host.h"
