@@ -9,7 +9,6 @@
 #include "app/console_information.h"
 #include "app/console_output.h"
 #include "app/console_surface.h"
-#include "engine/engine_state.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/program_folder.h"

@@ -14,7 +14,7 @@
 #include "automation/database_settings.h"
 #include "automation/database_worker.h"
 #include "automation/spreadsheet/spreadsheet_export.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/local_texts.h"
 #include "engine/message_numbers.h"
@@ -331,7 +331,7 @@ bool RunStatementCall(GeneralCall& call, StatementRequest request, StatementResu
 void ReturnRows(GeneralCall& call, const QueryRows& rows) {
   const int index = call.newArray({rows.rows, rows.fields}, wkString);
   if (index <= 0) return;
-  auto& strings = Engine().Array(index).P->strings;
+  const std::span<QString> strings = ArrayStrings(index);
   for (qsizetype i = 0; i < rows.texts.size() && std::size_t(i) < strings.size(); ++i)
     strings[std::size_t(i)] = rows.texts[i];
 }

@@ -18,12 +18,11 @@
 #include <array>
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "automation/processes.h"
 #include "automation/x11_windows.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
@@ -99,12 +98,11 @@ QString ProgramPart(const QString& command) {
 // and the words read until then are kept.
 QStringList ProgramWords(const QString& command) {
   const QString part = ProgramPart(command);
-  EngineState& e = Engine();
-  const QString saved = std::exchange(e.ErrorText, QString());
+  const QString saved = TakeScriptError();
   QStringList words;
   int position = 1;
   try {
-    while (words.size() < kMaxWords && e.ErrorText.isEmpty()) {
+    while (words.size() < kMaxWords && !ScriptErrorPending()) {
       const int before = position;
       TWordStatus word;
       ReadWord(part, position, word, false);
@@ -113,7 +111,7 @@ QStringList ProgramWords(const QString& command) {
     }
   } catch (const ScriptException&) {
   }
-  e.ErrorText = saved;
+  RestoreScriptError(saved);
   return words;
 }
 

@@ -8,7 +8,7 @@
 #include "automation/os_families.h"
 #include "automation/x11_input.h"
 #include "automation/x11_windows.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/message_numbers.h"
 #include "engine/run_host.h"
 #include "unit_support/event_waits.h"
@@ -47,8 +47,7 @@ void SendHotKey(GeneralCall& call) {
 // The cursor shape after a move goes into MouseCursor (_MouseCursor inside a script function,
 // where it is local).
 void StorePointerCursorShape() {
-  const QString name = Engine().FunctionLevel >= 1 ? u"_MouseCursor"_s : u"MouseCursor"_s;
-  SetVariable(name, QString::number(PointerCursorShape()), wkFloat);
+  SetOutcomeVariable(u"MouseCursor"_s, QString::number(PointerCursorShape()), wkFloat);
   Host().RefreshViews();
 }
 
@@ -69,21 +68,22 @@ void Mouse(GeneralCall& call) {
 
 // The four elements of a one-dimensional array as reals.
 bool RectElements(GeneralCall& call, const QString& name, double (&values)[4]) {
-  const int index = FindArray(name);
+  const int index = FindArrayNamed(name);
   if (index == 0) {
     call.fail(msg::kUnknownArray, {name});
     return false;
   }
-  const t_arr_specification& array = Engine().Array(index);
+  const ArrayFacts array = ArrayFactsOf(index);
   const bool oneDimension = array.dim[0] == 4 && std::all_of(array.dim.begin() + 1, array.dim.end(), [](auto d) { return d == 0; });
-  if (!oneDimension || !array.P) {
+  if (!oneDimension || !array.elements) {
     call.fail(msg::kArrayMustBeLength, {name, 4});
     return false;
   }
+  const TArrayElements& elements = *array.elements;
   for (int i = 0; i < 4; ++i) {
-    if (array.data_type == wkFloat && array.P->floats.size() == 4) values[i] = array.P->floats[i];
-    else if (array.P->ints.size() == 4) values[i] = double(array.P->ints[i]);
-    else if (array.P->strings.size() == 4) values[i] = array.P->strings[i].trimmed().toDouble();
+    if (array.kind == wkFloat && elements.floats.size() == 4) values[i] = elements.floats[i];
+    else if (elements.ints.size() == 4) values[i] = double(elements.ints[i]);
+    else if (elements.strings.size() == 4) values[i] = elements.strings[i].trimmed().toDouble();
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "automation/os_constants.h"
 
-#include "engine/constants.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 
 namespace {
 
@@ -243,6 +242,5 @@ constexpr const char16_t* kOsConstantLines[] = {
 }  // namespace
 
 void AddOsConstants() {
-  for (const char16_t* line : kOsConstantLines) ConstantsTable().append(QString::fromUtf16(line));
-  NamesChanged();
+  AddConstantLines(kOsConstantLines);
 }

@@ -1,8 +1,7 @@
 // Processes_List and Process_Terminate: no display needed.
 #include "automation/os_families.h"
 #include "automation/processes.h"
-#include "engine/arrays.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/local_texts.h"
 #include "unit_support/event_waits.h"
 
@@ -28,8 +27,8 @@ void ProcessesList(GeneralCall& call) {
     if (filtered && (i == 0 || !p.executable.toUpper().contains(sample))) continue;
     values << TextWord(QString::number(p.id)) << TextWord(p.executable);
   }
-  const QString name = NewTemporaryArrayName();
-  if (DeclareArrayOf(name, {values.size() / 2, 2}, wkString, values) != 0) call.setArray(name);
+  const QString name = NewResultArrayName();
+  if (DeclareArrayAtLevel(CurrentFunctionLevel(), name, {values.size() / 2, 2}, wkString, values) != 0) call.setArray(name);
 }
 
 // False unless the process really ended. Ending this program itself would end the script

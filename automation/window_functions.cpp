@@ -7,8 +7,7 @@
 #include "automation/desktop_objects.h"
 #include "automation/window_path.h"
 #include "automation/x11_windows.h"
-#include "engine/arrays.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "unit_support/dialog_service.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,22 +23,20 @@ const WindowTree& DesktopTree() {
 
 // Left, top, width and height into the float array at a 1-based index.
 void StoreRect(int arrayIndex, const QRect& rect) {
-  const t_arr_specification& array = Engine().Array(arrayIndex);
-  if (!array.P || array.P->floats.size() < 4) return;
-  array.P->floats[0] = rect.left();
-  array.P->floats[1] = rect.top();
-  array.P->floats[2] = rect.width();
-  array.P->floats[3] = rect.height();
+  const std::span<double> elements = ArrayFloats(arrayIndex);
+  if (elements.size() < 4) return;
+  elements[0] = rect.left();
+  elements[1] = rect.top();
+  elements[2] = rect.width();
+  elements[3] = rect.height();
 }
 
 // The global array WindRect, declared anew, holds the found window's rectangle.
 void PublishWindRect(const QRect& rect) {
-  const std::int32_t level = std::exchange(Engine().FunctionLevel, 0);
-  const int index = DeclareArrayOf(u"WindRect"_s, {4}, wkFloat);
-  Engine().FunctionLevel = level;
+  const int index = DeclareArrayAtLevel(0, u"WindRect"_s, {4}, wkFloat);
   if (index == 0) return;
   StoreRect(index, rect);
-  Engine().ChangedArrayName.clear();
+  ClearChangedArrayMark();
 }
 
 void FindWindow(GeneralCall& call) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/array_elements.h"
 #include "engine/script_lines.h"
 #include "engine/words.h"
 
@@ -49,16 +50,6 @@ struct Tvariable {
 
 inline constexpr int kMaxArrays = 525;         // entries the table can hold
 inline constexpr int kMaxDeclaredArrays = 25;  // arrays an ARRAY statement may bring the count to
-inline constexpr int kMaxArrayDimensions = 4;
-
-// The element block of an array, held in a container of the element type. Only the container
-// that matches the array's data_type is used. Shared so that a by-reference parameter entry
-// can alias its caller's elements.
-struct TArrayElements {
-  std::vector<double> floats;
-  std::vector<std::int64_t> ints;
-  std::vector<QString> strings;
-};
 
 struct t_arr_specification {
   QString name;
@@ -106,7 +97,6 @@ inline void ClearBlock(TBlockLevel& b) { b = TBlockLevel{}; }
 inline constexpr int kMaxBlockDepth = 100;  // Blocks has entries 0..100
 inline constexpr int kMaxScriptLines = 1000;
 inline constexpr int kMaxEvaluationDepth = 500;  // evaluations nested in one another
-inline constexpr std::int64_t kMaxArrayElements = 100000001;  // elements of one array
 
 // ---- Run modes -------------------------------------------------------------------------------
 

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
-#include "engine/arrays.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/message_numbers.h"
 #include "engine/number_text.h"
-#include "engine/word_reader.h"
 #include "functions/array_source.h"
 #include "functions/general_unit.h"
 
@@ -19,10 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-
-
-// The element storage of a result array made by newArray.
-TArrayElements& Elements(int index) { return *Engine().Array(index).P; }
 
 // The element at a row-major position as a number (string arrays are not read this way).
 double NumberAt(const ArraySource& s, qint64 i) {
@@ -66,17 +61,11 @@ void SmallArray(GeneralCall& call, int size) {
       direct.emplace_back(n, value);
     }
   }
-  const QString name = NewTemporaryArrayName();
-  const QString line =
-      u"array "_s + name + u'[' + QString::number(size) + u"]float=("_s + texts.join(u',') + u')';
-  TWordArray words;
-  SplitWords(line, words);
-  if (call.failed()) return;
-  DeclareArray(words);
-  if (call.failed()) return;
-  const int index = FindArrayAtLevel(name, Engine().FunctionLevel);
+  const QString name = NewResultArrayName();
+  const int index = DeclareFloatArrayFromTexts(name, texts);
   if (index == 0) return;
-  for (const auto& [n, value] : direct) Elements(index).floats[std::size_t(n)] = value;
+  const std::span<double> elements = ArrayFloats(index);
+  for (const auto& [n, value] : direct) elements[std::size_t(n)] = value;
   call.setArray(name);
 }
 
@@ -97,12 +86,12 @@ void ArrayRow(GeneralCall& call) {
   if (s.type == wkString) {
     const int index = call.newArray({int(cols)}, wkString);
     if (index == 0) return;
-    std::copy_n(s.P->strings.begin() + from, cols, Elements(index).strings.begin());
+    std::copy_n(s.P->strings.begin() + from, cols, ArrayStrings(index).begin());
     return;
   }
   const int index = call.newArray({int(cols)}, wkFloat);
   if (index == 0) return;
-  std::vector<double>& out = Elements(index).floats;
+  const std::span<double> out = ArrayFloats(index);
   for (qint64 c = 0; c < cols; ++c) out[std::size_t(c)] = NumberAt(s, from + c);
 }
 
@@ -117,7 +106,7 @@ void ArrayCol(GeneralCall& call) {
   const qint64 rows = s.d(1), cols = s.d(2);
   const int index = call.newArray({int(rows)}, wkFloat);
   if (index == 0) return;
-  std::vector<double>& out = Elements(index).floats;
+  const std::span<double> out = ArrayFloats(index);
   for (qint64 r = 0; r < rows; ++r) out[std::size_t(r)] = s.P->floats[std::size_t(r * cols + col - 1)];
 }
 
@@ -156,7 +145,7 @@ void ArrayRowByName(GeneralCall& call) {
   }
   const int index = call.newArray({int(cols)}, wkString);
   if (index == 0 || row < 0) return;
-  std::copy_n(s.P->strings.begin() + row * cols, cols, Elements(index).strings.begin());
+  std::copy_n(s.P->strings.begin() + row * cols, cols, ArrayStrings(index).begin());
 }
 
 void ArrayRowNumberByName(GeneralCall& call) {
@@ -194,7 +183,7 @@ void ArrayFilter(GeneralCall& call) {
   }
   const int index = call.newArray({int(kept.size()), int(cols)}, wkString);
   if (index == 0) return;
-  auto out = Elements(index).strings.begin();
+  auto out = ArrayStrings(index).begin();
   for (qint64 r : kept) out = std::copy_n(e.begin() + r * cols, cols, out);
 }
 
@@ -279,14 +268,15 @@ void ArraySort(GeneralCall& call) {
   const QList<int> sizes = twoDim ? QList<int>{int(rows), int(width)} : QList<int>{int(rows)};
   const int index = call.newArray(sizes, s.type);
   if (index == 0) return;
-  TArrayElements& out = Elements(index);
+  const std::span<QString> outStrings = ArrayStrings(index);
+  const std::span<double> outFloats = ArrayFloats(index);
   for (qint64 p = 0; p < rows; ++p) {
     const qint64 target = descending ? rows - 1 - p : p;
     const std::size_t from = std::size_t(order[std::size_t(p)] * width), to = std::size_t(target * width);
     if (s.type == wkString)
-      std::copy_n(s.P->strings.begin() + from, width, out.strings.begin() + to);
+      std::copy_n(s.P->strings.begin() + from, width, outStrings.begin() + to);
     else
-      std::copy_n(s.P->floats.begin() + from, width, out.floats.begin() + to);
+      std::copy_n(s.P->floats.begin() + from, width, outFloats.begin() + to);
   }
 }
 
@@ -295,7 +285,7 @@ void ArraySort(GeneralCall& call) {
 // The argument arrives unevaluated: only a known array name deletes anything.
 void ArrayDelete(GeneralCall& call) {
   if (!call.has(0) || call.arg(0).kind != wkArrayName) return;
-  if (const int index = FindArray(call.text(0)); index > 0) DeleteArray(index);
+  DeleteArrayNamed(call.text(0));
 }
 
 constexpr UnitFunctionEntry kArrayFunctions[] = {

@@ -1,19 +1,21 @@
 #include "functions/array_source.h"
+#include <utility>
+
 #include "engine/message_numbers.h"
 
 bool TakeArray(GeneralCall& call, int n, ArraySource& s) {
   const QString text = call.has(n) ? call.text(n) : QString();
-  const int index = call.has(n) && call.arg(n).kind == wkArrayName ? FindArray(text) : 0;
-  if (index == 0 || !Engine().Array(index).P) {
+  const int index = call.has(n) && call.arg(n).kind == wkArrayName ? FindArrayNamed(text) : 0;
+  ArrayFacts a = ArrayFactsOf(index);
+  if (!a.elements) {
     call.fail(msg::kUnknownArray, {text});
     return false;
   }
-  const t_arr_specification& a = Engine().Array(index);
   s.name = text;
   s.entryName = a.name;
-  for (std::size_t k = 0; k < s.dim.size(); ++k) s.dim[k] = a.dim[k];
+  s.dim = a.dim;
   s.count = a.count;
-  s.type = a.data_type;
-  s.P = a.P;
+  s.type = a.kind;
+  s.P = std::move(a.elements);
   return true;
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "functions/general_unit.h"
 
 struct ArraySource {

@@ -1,8 +1,7 @@
 // General functions that run commands.
 #include "automation/exec_command.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/message_numbers.h"
-#include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "functions/general_unit.h"
 
@@ -13,8 +12,7 @@ namespace {
 // How the last command ended goes into CommandExitCode (_CommandExitCode inside a script
 // function, where it is local), as a move of the mouse leaves its cursor in MouseCursor.
 void StoreCommandExitCode(int outcome) {
-  const QString name = Engine().FunctionLevel >= 1 ? u"_CommandExitCode"_s : u"CommandExitCode"_s;
-  SetVariable(name, QString::number(outcome), wkFloat);
+  SetOutcomeVariable(u"CommandExitCode"_s, QString::number(outcome), wkFloat);
   Host().RefreshViews();
 }
 
@@ -39,7 +37,7 @@ void OsExecCommand(GeneralCall& call) {
   StoreCommandExitCode(outcome);
   call.setText(output);
   // The Pause key ended the wait: the run pauses after this line, as after Sleep.
-  if (outcome == kCommandPaused) A_PauseExecute();
+  if (outcome == kCommandPaused) PauseRun();
 }
 
 constexpr UnitFunctionEntry kCommandFunctions[] = {

@@ -13,11 +13,11 @@
 #include <QtEndian>
 #include <algorithm>
 #include <new>
+#include <span>
 
-#include "engine/arrays.h"
 #include "engine/byte_buffer.h"
 #include "engine/constants.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/file_writing.h"
 #include "engine/message_numbers.h"
 #include "engine/names.h"
@@ -138,7 +138,7 @@ bool CopyBytes(QFile& from, QIODevice& to, qint64 count) {
   return true;
 }
 
-bool WriteDoubles(QIODevice& to, const std::vector<double>& values) {
+bool WriteDoubles(QIODevice& to, std::span<const double> values) {
   constexpr qsizetype perChunk = qsizetype(kChunkBytes / kDoubleSize);
   QByteArray chunk;
   for (std::size_t done = 0; done < values.size();) {
@@ -165,7 +165,7 @@ void CreateEmptyFile(const QString& path) {
 int IntegerText(const GeneralCall& call, int n) { return TextToInteger(call.text(n)); }
 
 void FailArrayTooLarge(GeneralCall& call) {
-  call.fail(msg::kCannotCreateArray, {NewTemporaryArrayName()});
+  call.fail(msg::kCannotCreateArray, {NewResultArrayName()});
 }
 
 // ---- Text files -------------------------------------------------------------------------------
@@ -233,10 +233,10 @@ void ReadBinary(GeneralCall& call) {
 
   ReadFileBytes(path, start);
   if (call.failed()) return;
-  const QByteArray& bytes = Engine().ByteBuffer;
+  const QByteArray& bytes = SharedByteBuffer();
   const int index = call.newArray({int(bytes.size())}, wkFloat);
   if (index == 0) return;
-  std::vector<double>& values = Engine().Array(index).P->floats;
+  const std::span<double> values = ArrayFloats(index);
   for (qsizetype i = 0; i < bytes.size(); ++i) values[std::size_t(i)] = uchar(bytes[i]);
 }
 
@@ -263,7 +263,7 @@ void ReadFloat(GeneralCall& call) {
   const int index = call.newArray(sizes, wkFloat);
   if (index == 0) return;
 
-  std::vector<double>& values = Engine().Array(index).P->floats;
+  const std::span<double> values = ArrayFloats(index);
   const qint64 count = std::min<qint64>(available, qint64(values.size()));
   if (!file.seek(start * kDoubleSize)) return;
   constexpr qint64 perChunk = kChunkBytes / kDoubleSize;
@@ -280,12 +280,10 @@ void WriteFloat(GeneralCall& call) {
   const QString path = ResolveDataFileName(call.text(0));
   const int start = call.has(2) ? IntegerText(call, 2) : -1;
   const QString arrayName = call.text(1);
-  const int index = FindArray(arrayName);
+  const int index = FindArrayNamed(arrayName);
   if (index == 0) return call.fail(msg::kParameterMustBeArray, {arrayName});
-  const t_arr_specification& array = Engine().Array(index);
-  if (array.data_type != wkFloat) return call.fail(msg::kArrayMustBeFloat, {arrayName});
-  static const std::vector<double> kNoValues;
-  const std::vector<double>& values = array.P ? array.P->floats : kNoValues;
+  if (ArrayFactsOf(index).kind != wkFloat) return call.fail(msg::kArrayMustBeFloat, {arrayName});
+  const std::span<const double> values = ArrayFloats(index);
 
   // A new file is made by the write itself, so that a write that fails leaves none behind.
   const bool isNew = !QFileInfo::exists(path);
@@ -374,7 +372,7 @@ void ScanDir(GeneralCall& call) {
   const int index = call.declareArray(name, sizes, wkString);
   if (index == 0) return;
   call.setArray(name);
-  std::vector<QString>& cells = Engine().Array(index).P->strings;
+  const std::span<QString> cells = ArrayStrings(index);
   for (qsizetype i = 0; i < taken.size(); ++i) {
     if (showTime) {
       cells[std::size_t(2 * i)] = taken[i].fileName();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/engine_state.h"
 #include "engine/evaluator.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"

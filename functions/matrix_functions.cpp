@@ -1,15 +1,16 @@
 // General functions: matrices and numeric arrays (minimum and maximum, inversion, determinant,
 // products, sums, transposition, duplication).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/message_numbers.h"
-#include "engine/names.h"
 #include "functions/gauss_jordan.h"
 #include "functions/array_source.h"
 #include "functions/general_unit.h"
@@ -61,10 +62,13 @@ QList<int> SizesOf(const ArraySource& s) {
   return sizes;
 }
 
-// Declares a float result array; null when the declaration failed (its error stands).
-std::vector<double>* NewFloats(GeneralCall& call, const QList<int>& sizes) {
+// Declares a float result array and gives its elements; false when the declaration failed (its
+// error stands).
+bool NewFloats(GeneralCall& call, const QList<int>& sizes, std::span<double>& out) {
   const int index = call.newArray(sizes, wkFloat);
-  return index == 0 ? nullptr : &Engine().Array(index).P->floats;
+  if (index == 0) return false;
+  out = ArrayFloats(index);
+  return true;
 }
 
 // ---- Minimum and maximum ------------------------------------------------------------------------
@@ -77,8 +81,8 @@ void ArrMinMax(GeneralCall& call) {
   Numbers e;
   if (!e.read(call, s)) return;
   const qint64 rows = s.rows(), cols = s.d(2) == 0 ? 1 : s.d(2);
-  std::vector<double>* out = NewFloats(call, cols == 1 ? QList<int>{2} : QList<int>{2, int(cols)});
-  if (!out) return;
+  std::span<double> out;
+  if (!NewFloats(call, cols == 1 ? QList<int>{2} : QList<int>{2, int(cols)}, out)) return;
   for (qint64 c = 0; c < cols; ++c) {
     double lo = e[c], hi = e[c];
     for (qint64 r = 1; r < rows; ++r) {
@@ -86,8 +90,8 @@ void ArrMinMax(GeneralCall& call) {
       if (v < lo) lo = v;
       if (v > hi) hi = v;
     }
-    (*out)[std::size_t(c)] = lo;
-    (*out)[std::size_t(cols + c)] = hi;
+    out[std::size_t(c)] = lo;
+    out[std::size_t(cols + c)] = hi;
   }
 }
 
@@ -122,8 +126,8 @@ void MatrixInversion(GeneralCall& call) {
   if (!SquareMatrix(call, s, a)) return;
   const std::size_t n = std::size_t(s.d(1));
   if (GaussJordan(a, n).singular) return call.fail(msg::kSingularMatrix, {s.name});
-  std::vector<double>* out = NewFloats(call, {int(n), int(n)});
-  if (out) *out = std::move(a);
+  std::span<double> out;
+  if (NewFloats(call, {int(n), int(n)}, out)) std::copy(a.begin(), a.end(), out.begin());
 }
 
 void MatrixDeterminant(GeneralCall& call) {
@@ -144,11 +148,11 @@ void MatrixMultiplication(GeneralCall& call) {
   Numbers x, y;
   if (!x.read(call, a) || !y.read(call, b)) return;
   const qint64 m = a.d(1), n = a.d(2), q = b.d(2);
-  std::vector<double>* out = NewFloats(call, {int(m), int(q)});
-  if (!out) return;
+  std::span<double> out;
+  if (!NewFloats(call, {int(m), int(q)}, out)) return;
   // Row by row, each sum taken in the order of k.
   for (qint64 i = 0; i < m; ++i) {
-    double* row = out->data() + i * q;
+    double* row = out.data() + i * q;
     for (qint64 k = 0; k < n; ++k) {
       const double f = x[i * n + k];
       for (qint64 j = 0; j < q; ++j) row[j] += f * y[k * q + j];
@@ -166,11 +170,11 @@ void MatrixVectorProduct(GeneralCall& call) {
   if (!vector3(b)) return call.fail(msg::kMustBeVectorOfThree, {b.name});
   Numbers x, y;
   if (!x.read(call, a) || !y.read(call, b)) return;
-  std::vector<double>* out = NewFloats(call, {3});
-  if (!out) return;
-  (*out)[0] = x[1] * y[2] - x[2] * y[1];
-  (*out)[1] = x[2] * y[0] - x[0] * y[2];
-  (*out)[2] = x[0] * y[1] - x[1] * y[0];
+  std::span<double> out;
+  if (!NewFloats(call, {3}, out)) return;
+  out[0] = x[1] * y[2] - x[2] * y[1];
+  out[1] = x[2] * y[0] - x[0] * y[2];
+  out[2] = x[0] * y[1] - x[1] * y[0];
 }
 
 void MatrixScalarProduct(GeneralCall& call) {
@@ -198,9 +202,7 @@ void MatrixMultNumber(GeneralCall& call) {
   } else {
     return call.fail(msg::kArrayMustBeFloat, {s.name});
   }
-  EngineState& e = Engine();
-  e.ChangedArrayName = AsciiUpper(s.entryName);
-  e.ChangedArrayLevel = e.FunctionLevel;
+  MarkArrayChanged(s.entryName);
 }
 
 // ---- Sums, transposition, duplication -----------------------------------------------------------
@@ -211,9 +213,9 @@ void SumOrDifference(GeneralCall& call, double sign) {
   if (!a.sameShape(b)) return call.fail(msg::kArraySizesDiffer, {a.name, b.name});
   Numbers x, y;
   if (!x.read(call, a) || !y.read(call, b)) return;
-  std::vector<double>* out = NewFloats(call, SizesOf(a));
-  if (!out) return;
-  for (qint64 i = 0; i < a.count; ++i) (*out)[std::size_t(i)] = x[i] + sign * y[i];
+  std::span<double> out;
+  if (!NewFloats(call, SizesOf(a), out)) return;
+  for (qint64 i = 0; i < a.count; ++i) out[std::size_t(i)] = x[i] + sign * y[i];
 }
 
 void MatrixSum(GeneralCall& call) { SumOrDifference(call, 1.0); }
@@ -226,10 +228,10 @@ void MatrixTransposition(GeneralCall& call) {
   Numbers e;
   if (!e.read(call, s)) return;
   const qint64 m = s.d(1), n = s.d(2);
-  std::vector<double>* out = NewFloats(call, {int(n), int(m)});
-  if (!out) return;
+  std::span<double> out;
+  if (!NewFloats(call, {int(n), int(m)}, out)) return;
   for (qint64 i = 0; i < m; ++i)
-    for (qint64 j = 0; j < n; ++j) (*out)[std::size_t(j * m + i)] = e[i * n + j];
+    for (qint64 j = 0; j < n; ++j) out[std::size_t(j * m + i)] = e[i * n + j];
 }
 
 void MatrixDuplication(GeneralCall& call) {
@@ -237,9 +239,9 @@ void MatrixDuplication(GeneralCall& call) {
   if (!TakeArray(call, 0, s)) return;
   Numbers e;
   if (!e.read(call, s)) return;
-  std::vector<double>* out = NewFloats(call, SizesOf(s));
-  if (!out) return;
-  for (qint64 i = 0; i < s.count; ++i) (*out)[std::size_t(i)] = e[i];
+  std::span<double> out;
+  if (!NewFloats(call, SizesOf(s), out)) return;
+  for (qint64 i = 0; i < s.count; ++i) out[std::size_t(i)] = e[i];
 }
 
 constexpr UnitFunctionEntry kMatrixFunctions[] = {

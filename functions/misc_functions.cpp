@@ -7,12 +7,10 @@
 #include <cmath>
 
 #include "engine/conversions.h"
-#include "engine/engine_state.h"
-#include "engine/event_calls.h"
+#include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/message_numbers.h"
 #include "engine/names.h"
-#include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "functions/file_paths.h"
 #include "engine/local_texts.h"
@@ -27,8 +25,8 @@ namespace {
 
 // Marks the line in the editor and has the views refreshed after this step.
 void MarkCurrentLine() {
-  Host().SetCurrentLineMark(Engine().CurrentLine);
-  Engine().StepWarning = true;
+  Host().SetCurrentLineMark(CurrentScriptLine());
+  SetStepWarning();
 }
 
 // ---- Sleep ------------------------------------------------------------------------------------
@@ -46,14 +44,14 @@ void Sleep(GeneralCall& c) {
   bool paused = false;
   for (qint64 k = 0; k < parts; ++k) {
     ServeEventsFor(chunk);
-    Host().SetStatusText(5, StatusPanelText(5));
+    ShowRunTime();
     Host().ProcessEvents();
     if (Host().PauseRequested()) {
       paused = true;
       break;
     }
   }
-  if (paused) A_PauseExecute();
+  if (paused) PauseRun();
 }
 
 // ---- Check ------------------------------------------------------------------------------------
@@ -65,21 +63,22 @@ bool NearlyEqual(double a, double b) {
 // Same element type, same element count, and equal elements (texts exactly, numbers within
 // 1e-12).
 bool ArraysEqual(const QString& first, const QString& second) {
-  const int i = FindArray(first);
-  const int j = FindArray(second);
+  const int i = FindArrayNamed(first);
+  const int j = FindArrayNamed(second);
   if (i <= 0 || j <= 0) return false;
-  const t_arr_specification& a = Engine().Array(i);
-  const t_arr_specification& b = Engine().Array(j);
-  if (a.data_type != b.data_type || a.count != b.count || !a.P || !b.P) return false;
+  const ArrayFacts a = ArrayFactsOf(i);
+  const ArrayFacts b = ArrayFactsOf(j);
+  if (a.kind != b.kind || a.count != b.count || !a.elements || !b.elements) return false;
+  const TArrayElements& x = *a.elements;
+  const TArrayElements& y = *b.elements;
   const std::size_t n = std::size_t(a.count);
-  switch (a.data_type) {
+  switch (a.kind) {
     case wkString:
-      return std::equal(a.P->strings.begin(), a.P->strings.begin() + n, b.P->strings.begin());
+      return std::equal(x.strings.begin(), x.strings.begin() + n, y.strings.begin());
     case wkInt:
-      return std::equal(a.P->ints.begin(), a.P->ints.begin() + n, b.P->ints.begin());
+      return std::equal(x.ints.begin(), x.ints.begin() + n, y.ints.begin());
     default:
-      return std::equal(a.P->floats.begin(), a.P->floats.begin() + n, b.P->floats.begin(),
-                        NearlyEqual);
+      return std::equal(x.floats.begin(), x.floats.begin() + n, y.floats.begin(), NearlyEqual);
   }
 }
 

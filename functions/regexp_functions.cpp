@@ -1,5 +1,5 @@
 // General functions: regular expressions through the RegExp host.
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/messages.h"
 #include "functions/general_unit.h"
 #include "functions/script_host.h"
@@ -89,9 +89,9 @@ void RE_GetM(GeneralCall& call) {
       return;
     ++g_matchIndex;
   }
-  SetVariable(u"RE_Match_pos"_s, position, wkString);
+  AssignVariable(u"RE_Match_pos"_s, position, wkString);
   if (call.failed()) return;
-  SetVariable(u"RE_Match_len"_s, length, wkString);
+  AssignVariable(u"RE_Match_len"_s, length, wkString);
   if (call.failed()) return;
   call.setText(text);
 }

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/message_numbers.h"
 #include "engine/run_host.h"
 #include "unit_support/call_frame.h"
@@ -38,13 +38,11 @@ void Message(GeneralCall& call) {
 // 0 when cancelled.
 void Menu(GeneralCall& call) {
   const QString name = call.text(1);
-  const int index = FindArray(name);
+  const int index = FindArrayNamed(name);
   if (index == 0) return call.fail(msg::kUnknownArray, {name});
-  const t_arr_specification& array = Engine().Array(index);
-  if (array.data_type != wkString) return call.fail(msg::kArrayMustBeString, {name});
+  if (ArrayFactsOf(index).kind != wkString) return call.fail(msg::kArrayMustBeString, {name});
   QStringList lines;
-  if (array.P)
-    for (const QString& line : array.P->strings) lines << line;
+  for (const QString& line : ArrayStrings(index)) lines << line;
   const int selected = call.count() == 3 ? int(std::clamp<qint64>(call.integer(2), 0, lines.size())) : 0;
   call.setNumber(Dialogs().ChooseLine(call.text(0), lines, selected));
 }

@@ -2,8 +2,7 @@
 
 #include <QDir>
 
-#include "engine/constants.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/program_folder.h"
 #include "graphics/graphics_families.h"
 #include "graphics/mouse_areas.h"
@@ -50,8 +49,7 @@ constexpr const char16_t* kConstantLines[] = {
 };
 
 void AddGraphicsConstants() {
-  for (const char16_t* line : kConstantLines) ConstantsTable().append(QString::fromUtf16(line));
-  NamesChanged();
+  AddConstantLines(kConstantLines);
 }
 
 void CallGraphicsFunction(const QString& name, const TWordArray& args, TWordStatus& result) {

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engine/constants.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/json_fields.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
@@ -66,10 +66,10 @@ struct Offsets {
 // The rectangle object of a field; none when the field is empty or an error is pending.
 std::optional<Offsets> OffsetsField(const QString& spec, const QString& key) {
   const QString object = JsonFieldText(spec, key);
-  if (ErrorPending() || object.isEmpty()) return std::nullopt;
+  if (ScriptErrorPending() || object.isEmpty()) return std::nullopt;
   const Offsets offsets{IntegerField(object, u"x1"_s), IntegerField(object, u"y1"_s), IntegerField(object, u"x2"_s),
                         IntegerField(object, u"y2"_s)};
-  if (ErrorPending()) return std::nullopt;
+  if (ScriptErrorPending()) return std::nullopt;
   return offsets;
 }
 
@@ -176,13 +176,13 @@ void Bar(double value, const QString& spec, const Anchor& anchor, Growth growth)
   const int freeSpaceColour = NamedColour(JsonFieldText(spec, u"freespace_color"_s), 0);
   const int width = IntegerField(spec, u"width"_s);
   const int indicatorColour = NamedColour(JsonFieldText(spec, u"indicator_color"_s), 0);
-  if (!outer || ErrorPending()) return;
+  if (!outer || ScriptErrorPending()) return;
   const Corners inner = Place({outer->x1 + width, outer->y1 + width, outer->x2 - width, outer->y2 - width}, anchor);
   Fill(inner, freeSpaceColour);
   const QString ranges = JsonFieldText(spec, u"ranges"_s);
   if (ranges.isEmpty()) return;
   const double min = JsonFieldNumber(ranges, u"min"_s), max = JsonFieldNumber(ranges, u"max"_s);
-  if (ErrorPending()) return;
+  if (ScriptErrorPending()) return;
   Fill(Share(inner, Fraction(value, min, max), growth), indicatorColour);
 }
 
@@ -233,7 +233,7 @@ bool DrawDialRanges(const QString& spec, QPoint centre, int radius, double min, 
   for (const QString& range : JsonObjectList(spec, u"ranges"_s)) {
     const int colour = NamedColour(JsonFieldText(range, u"color"_s), kWhite);
     const double low = JsonFieldNumber(range, u"min"_s), high = JsonFieldNumber(range, u"max"_s);
-    if (ErrorPending()) return false;
+    if (ScriptErrorPending()) return false;
     if (!InUnitRange(fraction(low))) break;  // this and the later ranges are left out
     if (!InUnitRange(fraction(high))) {
       RaiseScriptError(MessageText(msg::kIndicatorRangeOutside, {high, min, max}));
@@ -277,7 +277,7 @@ void DrawNeedle(QPoint centre, int radius, double angle) {
 void Dial(double value, const QString& spec, const Anchor& anchor) {
   const double min = JsonFieldNumber(spec, u"min"_s), max = JsonFieldNumber(spec, u"max"_s);
   const int radius = PixelCoordinate(IntegerField(spec, u"r"_s) * Graphics().kx);
-  if (ErrorPending() || !DrawDialRanges(spec, anchor.pixel(), radius, min, max)) return;
+  if (ScriptErrorPending() || !DrawDialRanges(spec, anchor.pixel(), radius, min, max)) return;
   DrawDialBody(anchor.pixel(), radius);
   DrawNeedle(anchor.pixel(), radius, Fraction(value, min, max) * kPi);
   SetBrush(kDialFace);
@@ -299,12 +299,12 @@ void Panel(double value, const QString& spec, const Anchor& anchor) {
   for (const QString& range : JsonObjectList(spec, u"ranges"_s)) {
     const int colour = NamedColour(JsonFieldText(range, u"color"_s), kWhite);
     const double low = JsonFieldNumber(range, u"min"_s), high = JsonFieldNumber(range, u"max"_s);
-    if (ErrorPending()) return;
+    if (ScriptErrorPending()) return;
     if (low <= value && value <= high) SetBrush(colour);
     for (const double bound : {low, high})
       width = std::max(width, TextSize(kLayer, FormatNumberPicture(bound, format, u'.', group)).width());
   }
-  if (ErrorPending()) return;
+  if (ScriptErrorPending()) return;
   const QPoint c = anchor.pixel();
   const QPoint boxTopLeft(c.x(), c.y() - textSize.height() - 2), boxBottomRight(c.x() + width + 5, c.y());
   if (LayerPainter painter(kLayer); painter)
@@ -329,7 +329,7 @@ void GraIndicator(GeneralCall& call) {
   const QString& spec = call.text(3);
   const QString type = JsonFieldText(spec, u"type"_s).toLower();
   JsonFieldText(spec, u"name"_s);  // names the indicator for the script's reader; not drawn
-  if (ErrorPending()) return;
+  if (ScriptErrorPending()) return;
   const BrushKeeper brush;
   for (const auto& entry : kIndicatorTypes)
     if (type == entry.type) entry.draw(call.number(0), spec, Anchor(call.number(1), call.number(2)));

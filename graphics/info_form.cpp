@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/engine_state.h"
-#include "engine/event_calls.h"
+#include "engine/engine_api.h"
 #include "engine/message_numbers.h"
 #include "engine/run_host.h"
 #include "unit_support/call_frame.h"
@@ -42,9 +41,9 @@ void CutFirstLine(QString& remaining, QString& line) {
 }
 
 void FlipCheckBox(const QString& variable) {
-  const bool on = GetVariableText(variable).toLower() == u"true"_s;
-  SetVariable(variable, on ? u"false"_s : u"true"_s, wkBool);
-  Engine().ErrorText.clear();  // a name the script made unusable meanwhile changes nothing
+  const bool on = VariableText(variable).toLower() == u"true"_s;
+  AssignVariable(variable, on ? u"false"_s : u"true"_s, wkBool);
+  ClearScriptError();  // a name the script made unusable meanwhile changes nothing
   Host().RefreshViews();
 }
 
@@ -67,19 +66,20 @@ void ControlClicked(int control) {
 // are not float arrays are reported.
 bool ReadPlacement(GeneralCall& call, QRect& placement) {
   const QString name = call.text(2);
-  const int index = FindArray(name);
+  const int index = FindArrayNamed(name);
   if (index <= 0) {
     call.fail(msg::kUnknownArray, {name});
     return false;
   }
-  const t_arr_specification& a = Engine().Array(index);
-  if (a.data_type != wkFloat || !a.P) {
+  const ArrayFacts a = ArrayFactsOf(index);
+  if (a.kind != wkFloat || !a.elements) {
     call.fail(msg::kArrayMustBeFloat, {name});
     return false;
   }
+  const std::span<const double> elements = ArrayFloats(index);
   int v[4] = {0, 0, 0, 0};
-  for (std::size_t i = 0; i < 4 && i < a.P->floats.size(); ++i) {
-    const double x = std::nearbyint(a.P->floats[i]);
+  for (std::size_t i = 0; i < 4 && i < elements.size(); ++i) {
+    const double x = std::nearbyint(elements[i]);
     v[i] = std::isfinite(x) ? int(std::clamp(x, -1e6, 1e6)) : 0;
   }
   placement = QRect(v[0], v[1], v[2], v[3]);
@@ -137,12 +137,11 @@ void InfoForm(GeneralCall& call) {
     InformationControl& control = layout.content.controls[i];
     if (control.kind != InformationControl::Kind::CheckBox) continue;
     const QString& variable = layout.commands[i];
-    const int index = FindVariable(variable);
-    if (index < 0 || Engine().Variables[std::size_t(index)].kind != wkBool) {
-      SetVariable(variable, u"false"_s, wkBool);
+    if (VariableKind(variable) != wkBool) {
+      AssignVariable(variable, u"false"_s, wkBool);
       if (call.failed()) return;
     }
-    control.checked = GetVariableText(variable).toLower() == u"true"_s;
+    control.checked = VariableText(variable).toLower() == u"true"_s;
   }
   g_shown = layout;
   InfoWindow().Show(layout.content, ControlClicked);

@@ -1,11 +1,8 @@
 #include "graphics/mouse_areas.h"
 
 #include <cmath>
-#include <utility>
 
-#include "engine/arrays.h"
-#include "engine/engine_state.h"
-#include "engine/event_calls.h"
+#include "engine/engine_api.h"
 #include "engine/run_host.h"
 #include "graphics/graphics_families.h"
 #include "graphics/pictograms.h"
@@ -63,29 +60,24 @@ bool TrackPointer(QPoint displayPixel) {
 // The global float array "MouseCoordinates": the click in user coordinates and its button.
 bool SetMouseCoordinates(int button) {
   const QString name = u"MouseCoordinates"_s;
-  int index = FindArrayAtLevel(name, 0);
-  if (index > 0 && Engine().Array(index).data_type != wkFloat) index = 0;
-  if (index == 0) {
-    // Declared global even when the click comes while a paused run is inside a function.
-    const std::int32_t level = std::exchange(Engine().FunctionLevel, 0);
-    index = DeclareArrayOf(name, {3}, wkFloat);
-    Engine().FunctionLevel = level;
-  }
+  int index = FindArrayOfLevel(name, 0);
+  if (index > 0 && ArrayFactsOf(index).kind != wkFloat) index = 0;
+  // Declared global even when the click comes while a paused run is inside a function.
+  if (index == 0) index = DeclareArrayAtLevel(0, name, {3}, wkFloat);
   if (index == 0) return false;
-  const t_arr_specification& a = Engine().Array(index);
-  if (!a.P || a.P->floats.size() < 3) return false;
+  const std::span<double> elements = ArrayFloats(index);
+  if (elements.size() < 3) return false;
   const QPointF user = Graphics().pointerUser;
-  a.P->floats[0] = user.x();
-  a.P->floats[1] = user.y();
-  a.P->floats[2] = button;
+  elements[0] = user.x();
+  elements[1] = user.y();
+  elements[2] = button;
   return true;
 }
 
 void CallClickHandler(const QString& functionName, int button) {
   if (EventCallInProgress()) return;  // a handler is never entered twice
   if (!SetMouseCoordinates(button)) {
-    Host().ShowMessageBox(Engine().ErrorText, MessageIcon::Error);
-    Engine().ErrorText.clear();
+    Host().ShowMessageBox(TakeScriptError(), MessageIcon::Error);
     return;
   }
   TWordStatus result;
@@ -111,12 +103,12 @@ void GetUserCursorPos(GeneralCall& call) {
   const GraphicsState& g = Graphics();
   QPointF position(kHiddenPanelX, 0);
   if (Surface().Shown()) position = call.integerOr(0, 0) != 0 ? QPointF(g.pointerPixel) : g.pointerUser;
-  const QString name = NewTemporaryArrayName();
+  const QString name = NewResultArrayName();
   TWordStatus x = EmptyWord, y = EmptyWord;
   x.kind = y.kind = wkFloat;
   x.float_val = position.x();
   y.float_val = position.y();
-  if (DeclareArrayOf(name, {2}, wkFloat, {x, y}) != 0 && !call.failed()) call.setArray(name);
+  if (DeclareArrayAtLevel(CurrentFunctionLevel(), name, {2}, wkFloat, {x, y}) != 0 && !call.failed()) call.setArray(name);
 }
 
 constexpr UnitFunctionEntry kMouseAreaFunctions[] = {

@@ -2,12 +2,11 @@
 
 #include <QFileInfo>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/json_fields.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/number_text.h"
-#include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "graphics/graphics_families.h"
 #include "graphics/layer_painting.h"
@@ -58,13 +57,6 @@ bool LoadPictogram(const QString& fileName, int flags, QImage& picture) {
 
 namespace {
 
-// The name of the variable an argument was (at most 25 characters), or "".
-QString VariableNameOf(const TWordStatus& argument) {
-  const auto& variables = Engine().Variables;
-  if (argument.var_index < 1 || std::size_t(argument.var_index) > variables.size()) return {};
-  return variables[std::size_t(argument.var_index - 1)].VarName.left(25);
-}
-
 // Pictograms(var Status, X, Y, Specifications[, transform]): the picture of the status'th entry
 // of the specification's "statuses", lower-left corner at (X, Y) on layer 2.
 void Pictograms(GeneralCall& call) {
@@ -85,8 +77,9 @@ void Pictograms(GeneralCall& call) {
   area.top = corner.y() - picture.height();
   area.right = corner.x() + picture.width();
   area.bottom = corner.y();
-  area.varNameSpecification = VariableNameOf(call.arg(3));
-  area.varNameStatus = VariableNameOf(call.arg(0));
+  // The names of the variables the arguments were, at most 25 characters each.
+  area.varNameSpecification = VariableNameOf(call.arg(3)).left(25);
+  area.varNameStatus = VariableNameOf(call.arg(0)).left(25);
   area.transform = transform;
   for (const MouseArea& known : MouseAreas())
     if (known.varNameSpecification == area.varNameSpecification && known.left == area.left &&
@@ -106,19 +99,19 @@ std::span<const UnitFunctionEntry> PictogramFunctions() {
 }
 
 void ChoosePictogramStatus(const MouseArea& area, QPoint displayPixel) {
-  const QStringList statuses = JsonObjectList(GetVariableText(area.varNameSpecification), u"statuses"_s);
+  const QStringList statuses = JsonObjectList(VariableText(area.varNameSpecification), u"statuses"_s);
   QStringList names;
   for (const QString& status : statuses) names << JsonFieldText(status, u"status_name"_s);
   double current = 0;
-  ParseValueNumber(GetVariableText(area.varNameStatus), current);
+  ParseValueNumber(VariableText(area.varNameStatus), current);
   const int chosen = Surface().PopUpMenu(names, int(current) - 1, displayPixel);
   if (chosen < 0) return;
-  SetVariable(area.varNameStatus, QString::number(chosen + 1), wkFloat);
+  AssignVariable(area.varNameStatus, QString::number(chosen + 1), wkFloat);
   Host().RefreshViews();
   const QString file = JsonFieldText(statuses[chosen], u"picture"_s);
   QImage picture;
-  if (!ErrorPending() && !file.isEmpty() && LoadPictogram(file, area.transform, picture)) {
+  if (!ScriptErrorPending() && !file.isEmpty() && LoadPictogram(file, area.transform, picture)) {
     if (LayerPainter painter(2); painter) painter->drawImage(QPoint(area.left, area.bottom - picture.height()), picture);
   }
-  if (ErrorPending()) ErrorStop();  // shown at once
+  StopForPendingError();  // shown at once
 }

@@ -3,7 +3,7 @@
 #include <QPolygon>
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "graphics/graphics_families.h"
 #include "graphics/layer_painting.h"
 
@@ -97,13 +97,13 @@ constexpr UnitFunctionEntry kPolylineFunctions[] = {
 }  // namespace
 
 const std::vector<double>* FloatElements(const GeneralCall& call, qint64& firstDimension, qint64& length) {
-  const int index = FindArray(call.text(0));
+  const int index = FindArrayNamed(call.text(0));
   if (index <= 0) return nullptr;
-  const t_arr_specification& a = Engine().Array(index);
-  if (a.data_type != wkFloat || !a.P) return nullptr;
+  const ArrayFacts a = ArrayFactsOf(index);
+  if (a.kind != wkFloat || !a.elements) return nullptr;
   firstDimension = a.dim[0];
   length = a.count;
-  return &a.P->floats;
+  return &a.elements->floats;
 }
 
 std::span<const UnitFunctionEntry> PolylineFunctions() {

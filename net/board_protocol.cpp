@@ -1,7 +1,7 @@
 #include "net/board_protocol.h"
 
 #include "engine/conversions.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "functions/file_paths.h"
 #include "unit_support/call_frame.h"
 
@@ -18,7 +18,7 @@ QString TextBefore(const QString& text, const QString& marker) {
 }
 
 void SetSender(const QString& name) {
-  SetVariable(u"sender"_s, name, wkString);
+  AssignVariable(u"sender"_s, name, wkString);
 }
 
 void TakeNamedReply(GeneralCall& call, const QString& reply) {

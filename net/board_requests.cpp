@@ -2,10 +2,9 @@
 // listener's socket, and the reply is awaited in rounds of 50 ms while events are processed.
 #include <QStringList>
 
-#include "engine/arrays.h"
 #include "engine/constants.h"
 #include "engine/conversions.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/message_numbers.h"
 #include "engine/script_error.h"
@@ -82,8 +81,8 @@ void SeriesArray(GeneralCall& call, QString values) {
     }
     numbers << number;
   }
-  const QString name = NewTemporaryArrayName();
-  if (DeclareArrayOf(name, {numbers.size()}, wkFloat, numbers) > 0) call.setArray(name);
+  const QString name = NewResultArrayName();
+  if (DeclareArrayAtLevel(CurrentFunctionLevel(), name, {numbers.size()}, wkFloat, numbers) > 0) call.setArray(name);
 }
 
 // ARD_UDP_Analog_Read(IP, analogPin[, count, interval]): one value as text, or a series of
@@ -131,8 +130,8 @@ void BroadcastCommand(GeneralCall& call) {
     }
   }
   SetDroppedVariable(dropped);
-  const QString name = NewTemporaryArrayName();
-  if (DeclareArrayOf(name, {pairs.size() / 2, 2}, wkString, pairs) > 0) call.setArray(name);
+  const QString name = NewResultArrayName();
+  if (DeclareArrayAtLevel(CurrentFunctionLevel(), name, {pairs.size() / 2, 2}, wkString, pairs) > 0) call.setArray(name);
 }
 
 // ARD_UDP_Get_Device_Name(IP[, Delay]): the board's name, empty when none answers.

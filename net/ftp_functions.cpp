@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "engine/event_calls.h"
+#include "engine/engine_api.h"
 #include "engine/local_texts.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"

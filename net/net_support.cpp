@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/local_texts.h"
 #include "engine/run_host.h"
 #include "unit_support/call_frame.h"
@@ -36,6 +36,6 @@ bool PortArgument(GeneralCall& call, int n, quint16& port) {
 }
 
 void ShowWaitingLine() {
-  Host().SetCurrentLineMark(Engine().CurrentLine);
+  Host().SetCurrentLineMark(CurrentScriptLine());
   Host().RefreshViews();
 }

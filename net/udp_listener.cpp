@@ -2,7 +2,7 @@
 
 #include <QNetworkDatagram>
 
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/text_codec.h"
 #include "functions/file_paths.h"
 #include "ide/settings_file.h"
@@ -91,5 +91,5 @@ UdpListener& BoardListener() {
 }
 
 void SetDroppedVariable(qint64 count) {
-  SetVariable(u"UDP_Dropped"_s, QString::number(count), wkFloat);
+  AssignVariable(u"UDP_Dropped"_s, QString::number(count), wkFloat);
 }

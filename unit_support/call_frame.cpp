@@ -3,8 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
-#include "engine/arrays.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/evaluator.h"
 #include "engine/local_texts.h"
 #include "engine/number_text.h"
@@ -72,7 +71,7 @@ void GeneralCall::setArray(const QString& arrayName) {
 }
 
 int GeneralCall::newArray(const QList<int>& sizes, TWordKind elementType) {
-  const QString name = NewTemporaryArrayName();
+  const QString name = NewResultArrayName();
   const int index = declareArray(name, sizes, elementType);
   if (index > 0) setArray(name);
   return index;
@@ -82,7 +81,7 @@ int GeneralCall::declareArray(const QString& name, const QList<int>& sizes, TWor
   QList<qint64> dims;
   for (int size : sizes) dims << size;
   // Result arrays hold texts or floats.
-  return DeclareArrayOf(name, dims, elementType == wkString ? wkString : wkFloat);
+  return DeclareArrayAtLevel(CurrentFunctionLevel(), name, dims, elementType == wkString ? wkString : wkFloat);
 }
 
 void GeneralCall::fail(int message, MessageArgs args) {
@@ -92,7 +91,7 @@ void GeneralCall::failText(const QString& text) {
   RaiseScriptError(text);
 }
 bool GeneralCall::failed() const {
-  return ErrorPending();
+  return ScriptErrorPending();
 }
 
 QChar SystemDecimalSeparator() {

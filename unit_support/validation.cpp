@@ -1,6 +1,5 @@
 #include "unit_support/validation.h"
 
-#include "engine/engine_state.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 

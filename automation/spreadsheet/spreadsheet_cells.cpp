@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "automation/spreadsheet/calc_session.h"
 #include "automation/spreadsheet/spreadsheet_families.h"
-#include "engine/engine_state.h"
+#include "engine/engine_api.h"
 #include "engine/number_text.h"
 
 namespace {
@@ -23,18 +24,18 @@ void WriteText(int row, int col, const QString& text) {
 }
 
 // The array a range is written from: two dimensions of size 1 or more (messages 147, 156).
-const t_arr_specification* TwoDimensionalArray(GeneralCall& call, const QString& name) {
-  const int index = FindArray(name);
+std::optional<ArrayFacts> TwoDimensionalArray(GeneralCall& call, const QString& name) {
+  const int index = FindArrayNamed(name);
   if (index <= 0) {
     call.fail(147, {name});
-    return nullptr;
+    return std::nullopt;
   }
-  const t_arr_specification& a = Engine().Array(index);
-  if (a.dim[0] < 1 || a.dim[1] < 1 || a.dim[2] != 0 || a.dim[3] != 0 || !a.P) {
+  ArrayFacts a = ArrayFactsOf(index);
+  if (a.dim[0] < 1 || a.dim[1] < 1 || a.dim[2] != 0 || a.dim[3] != 0 || !a.elements) {
     call.fail(156, {name});
-    return nullptr;
+    return std::nullopt;
   }
-  return &a;
+  return a;
 }
 
 }  // namespace
@@ -69,18 +70,18 @@ void ExcelCellGetValue(GeneralCall& call) {
 // nothing. A cell that fails makes the result false and the others are still written.
 void ExcelRangeSetValues(GeneralCall& call) {
   if (!RequireSpreadsheetApp(call)) return;
-  const t_arr_specification* a = TwoDimensionalArray(call, call.text(2));
+  const std::optional<ArrayFacts> a = TwoDimensionalArray(call, call.text(2));
   if (!a) return;
   const int row = CellIndex(call, 0), col = CellIndex(call, 1);
-  const int rows = a->dim[0], cols = a->dim[1];
+  const int rows = int(a->dim[0]), cols = int(a->dim[1]);
   const CalcSession::SheetHold hold(Calc());
   bool ok = true;
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
       const std::size_t offset = std::size_t(i) * std::size_t(cols) + std::size_t(j);
       try {
-        if (a->data_type == wkFloat) Calc().SetNumber(row + i, col + j, a->P->floats.at(offset));
-        else if (a->data_type == wkString) WriteText(row + i, col + j, a->P->strings.at(offset));
+        if (a->kind == wkFloat) Calc().SetNumber(row + i, col + j, a->elements->floats.at(offset));
+        else if (a->kind == wkString) WriteText(row + i, col + j, a->elements->strings.at(offset));
       } catch (const CalcError& e) {
         if (ReportedAsStop(call, e)) return;  // the cells left are not tried one by one
         ok = false;
@@ -106,16 +107,15 @@ void ExcelRangeGetValues(GeneralCall& call) {
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < cols; ++j) {
         const QString text = Calc().CellText(row + i, col + j);
-        TArrayElements& elements = *Engine().Array(index).P;
         const std::size_t offset = std::size_t(i) * std::size_t(cols) + std::size_t(j);
         if (!numbers) {
-          elements.strings[offset] = text;
+          ArrayStrings(index)[offset] = text;
           continue;
         }
         if (text.isEmpty()) continue;
         double value = 0;
         if (!CellNumber(text.trimmed(), value)) return call.fail(130, {text});
-        elements.floats[offset] = value;
+        ArrayFloats(index)[offset] = value;
       }
   } catch (const CalcError& e) {
     call.failText(e.text);
