@@ -5,6 +5,7 @@
 
 #include "app/console_surface.h"
 #include "engine/engine_state.h"
+#include "engine/line_text.h"
 #include "engine/messages.h"
 #include "engine/run_control.h"
 #include "engine/variable_view.h"
@@ -23,7 +24,7 @@ class FreshRun {
     SetLanguageIndex(0);
     SetRunHost(&host);
     SetGraphicsSurface(&surface);
-    Engine().ScriptLines = scriptText.split(u'\n');
+    SetScriptLines(scriptText.split(u'\n'));
     PrepareScript();
     Engine().CurrentLine = 0;
   }
