@@ -44,6 +44,8 @@ WORKLOADS = [
     ("arrays", "1-D and 2-D array element reads and writes", 1_000_000, 3_000_000, 1_000, None),
     ("branches", "IF/ELSE with REPEAT/BREAKIF", 2_000_000, 6_000_000, 2_000, None),
     ("sort", "built-in sort (with the loop that fills it)", 300_000, 300_000, 1_000, None),
+    ("text_functions", "SubStr/UpperCase/Pos, a growing text, comparison", 100_000, 300_000, 500, None),
+    ("text_parameter", "script function with a text parameter and a loop", 10_000, 30_000, 50, None),
 ]
 LUA = "lua5.4"
 # Without the site packages python3 starts in a steady few milliseconds.
