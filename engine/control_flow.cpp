@@ -185,16 +185,9 @@ int SearchElseLine(int ifLine) {
   return 0;
 }
 
-// The same, searched once per script text: an IF inside a loop asks at every pass.
+// The same, searched once per script text.
 int ElseLineOf(int ifLine) {
-  static std::uint64_t searchedScript = 0;
-  static std::vector<int> elseLines;  // -1 where not searched yet
-  const EngineState& e = Engine();
-  if (searchedScript != e.ScriptGeneration || elseLines.size() != std::size_t(e.ScriptLines.size())) {
-    elseLines.assign(std::size_t(e.ScriptLines.size()), -1);
-    searchedScript = e.ScriptGeneration;
-  }
-  int& found = elseLines[std::size_t(ifLine)];
+  std::int32_t& found = Engine().ScriptLines.elseLineOf(ifLine);
   if (found < 0) found = SearchElseLine(ifLine);
   return found;
 }

@@ -1,5 +1,5 @@
 // The script's lines as the engine runs them, with what each line's layout tells the run: its
-// indent and whether it begins with "stop". Everyone reads them; only the writers of
+// indent, whether it begins with "stop", and for an IF the line of its ELSE. Everyone reads them; only the writers of
 // script_text.h change them, and every change is a new ScriptGeneration, so that nothing kept of
 // an old text is taken for the new one.
 #pragma once
@@ -35,10 +35,14 @@ class ScriptLineList {
   std::uint8_t stopFlagsAt(int line) const {
     return line >= 0 && std::size_t(line) < stopFlags_.size() ? stopFlags_[std::size_t(line)] : 0;
   }
+  // Where the ELSE of the IF on `line` stands (0 for none), once control_flow.cpp has looked for
+  // it in this text; -1 before. An IF inside a loop asks at every pass. `line` lies in the script.
+  std::int32_t& elseLineOf(int line) const { return elseLines_[std::size_t(line)]; }
 
  private:
   friend struct ScriptLineWriter;  // script_text.cpp
   QStringList lines_;
   std::vector<std::int32_t> indents_;
   std::vector<std::uint8_t> stopFlags_;
+  mutable std::vector<std::int32_t> elseLines_;
 };

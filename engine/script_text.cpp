@@ -16,6 +16,8 @@ struct ScriptLineWriter {
     ScriptLineList& s = Lines();
     s.indents_.resize(std::size_t(s.lines_.size()));
     s.stopFlags_.resize(std::size_t(s.lines_.size()));
+    // An ELSE is looked for anew in the new text.
+    s.elseLines_.assign(std::size_t(s.lines_.size()), -1);
     for (qsizetype i = from; i < s.lines_.size(); ++i) {
       const QString& line = s.lines_[i];
       s.indents_[std::size_t(i)] = LineIndentOf(line);
