@@ -290,6 +290,7 @@ void TForm_Interpretator::enterWorkMode(bool cancelChanges) {
         while (line.endsWith(u' ')) line.chop(1);
       scriptChanged_ = true;
       if (ReplaceScriptText(lines, marker) == PausedRunAfterEdit::Restarted) clearViews();
+      A_StatusBarFillingExecute();  // the line the run goes on with may have moved
       WriteTextFileAtomic(ScriptsFolder() + u"$$$.tmp"_s, e.ScriptLines, true);
     }
   }

@@ -904,6 +904,7 @@ TEST_F(WindowTest, EditingAPausedRunNeverGivesAStaleResult) {
   stepIntoFactorial();
   edit(5, u"y = 1"_s, false);  // below the waiting call, above the function
   ASSERT_EQ(Engine().ScriptLines.value(5), u"y = 1"_s);
+  EXPECT_EQ(w->statusText(0), u"Line=%1"_s.arg(Engine().CurrentLine)) << "the status bar follows the marker";
   Trigger(*w, WindowAction::ContinueRun);
   EXPECT_EQ(Vars(u"f10 y"_s), right);
 
