@@ -139,7 +139,9 @@ PausedRunAfterEdit ReplaceScriptText(const QStringList& lines, int currentLine) 
     if (e.CurrentLine >= 0 && e.CurrentLine < map.size() && map[e.CurrentLine] >= 0) e.CurrentLine = map[e.CurrentLine];
     else kept = kept && !paused;
   } else {
-    e.CurrentLine = currentLine;
+    // The marker stands in the text as given; preparing it may have added a stop line above.
+    const int prepared = currentLine < lines.size() ? FollowLines(lines, e.ScriptLines).value(currentLine, -1) : -1;
+    e.CurrentLine = prepared >= 0 ? prepared : currentLine;
   }
   e.CurrentLine = std::clamp(e.CurrentLine, 0, std::max(0, int(e.ScriptLines.size()) - 1));
   if (!paused || kept) return PausedRunAfterEdit::Kept;

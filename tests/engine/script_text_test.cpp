@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/script_text.h"
+#include "script_runner.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +42,22 @@ TEST(FollowLines, AThousandLinesWithOneEditInTheMiddle) {
   EXPECT_EQ(map[999], 999);
   for (int i = 0; i < 1000; ++i)
     if (map[i] >= 0) EXPECT_EQ(after[map[i]], before[i]) << i;
+}
+
+using ScriptEdits = ScriptTest;
+
+// The editor's marker stands in the text as typed; the prepared text may have a stop line more.
+TEST_F(ScriptEdits, TheMarkerFollowsAStopLineThePreparationPutsBack) {
+  Load({u"x = F()"_s, u"stop"_s, u"function F()"_s, u"  _a = 1"_s, u"  return _a"_s});
+  A_StepExecute(RunInitiator::Step);
+  ASSERT_EQ(Engine().CurrentLine, 3);
+  ASSERT_EQ(ReplaceScriptText({u"x = F()"_s, u"function F()"_s, u"  _a = 1"_s, u"  return _a"_s}, 2),
+            PausedRunAfterEdit::Kept);
+  EXPECT_EQ(Engine().ScriptLines.value(1), u"stop"_s);
+  EXPECT_EQ(Engine().CurrentLine, 3);
+  A_Continue_runExecute();
+  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+  EXPECT_EQ(Value(u"x"_s), u"1"_s);
 }
 
 }  // namespace
