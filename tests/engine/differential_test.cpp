@@ -176,8 +176,8 @@ TEST_F(EngineDifferential, GeneratedScripts) {
   EXPECT_GT(lines, 50LL * kGeneratedScripts) << "the scripts run too few lines";
   EXPECT_GT(pictures, kGeneratedScripts / 5) << "too few scripts draw";
   EXPECT_GT(tryCalls, kGeneratedScripts / 10) << "too few scripts call a script function on a TRY line";
-  std::printf("%d generated scripts: %d ended with an error, %d of them with a planted fault; %d drew; %d call a"
-              " function on a TRY line; %lld lines each way\n",
+  std::printf("%d generated scripts: %d ended with an error, %d of them with a planted fault; %d drew;"
+              " %d call a function on a TRY line; %lld lines each way\n",
               kGeneratedScripts, failed, plantedAndFailed, pictures, tryCalls, lines);
 }
 
@@ -185,12 +185,13 @@ TEST_F(EngineDifferential, GeneratedScripts) {
 // runs again after the RETURN, and Error tells how the whole line went. A body's own TRY lines
 // write Error while the calling line waits, and the calling line keeps what they wrote.
 TEST_F(EngineDifferential, TryLinesThatCallScriptFunctions) {
-  const QString functions = u"\nstop\nfunction F(_a)\n  return _a + 1\nfunction G(_a)\n  try _c = _a / 0\n  return 2"
-                            u"\nfunction Broken(_a)\n  _b = _a / nothing\n  return _b"_s;
+  const QString functions =
+      u"\nstop\nfunction F(_a)\n  return _a + 1\nfunction G(_a)\n  try _c = _a / 0\n  return 2"
+      u"\nfunction Broken(_a)\n  _b = _a / nothing\n  return _b"_s;
   const struct {
     const char* main;
-    const char* v;  // the value of v, as the view shows it
-    int failedLine;  // the line a division by zero under TRY failed on; -1: Error stays empty
+    const char* v;       // the value of v, as the view shows it
+    int failedLine;      // the line a division by zero under TRY failed on; -1: Error stays empty
     bool stops = false;  // with an error box, inside the body
   } cases[] = {
       {"v = 0\ntry v = F(1)\nw = v", "2", -1},
@@ -208,7 +209,7 @@ TEST_F(EngineDifferential, TryLinesThatCallScriptFunctions) {
     EXPECT_EQ(r.errors.size(), c.stops ? 1 : 0) << c.main;
     const QString error = c.failedLine < 0 ? QString()
                                            : u"Devision by zero.\r\r"_s + MessageText(2, {c.failedLine}) +
-                                                 u" Line="_s + QString::number(c.failedLine);
+                                               u" Line="_s + QString::number(c.failedLine);
     EXPECT_EQ(ViewValue(r, u"Error"_s).toStdString(), (u"●"_s + error + u"●"_s).toStdString()) << c.main;
   }
 }
