@@ -3,6 +3,7 @@
 // script_functions.cpp.
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "engine/arrays.h"
 #include "engine/conversions.h"
@@ -28,7 +29,12 @@ namespace {
 bool g_idleAtLineStart = false;
 bool BecameIdle(bool idleAtStart) { return Engine().RunMode == rmIdle && !idleAtStart; }
 
-void ExecuteStatement(TWordKind& kind);
+// True for the pass of a calling line that runs again after the RETURN of a call it waited for.
+// The pass goes on with the line's first one: under TRY, Error was emptied then, and the called
+// body may have written it since. Set by ExecuteStep, taken by ExecuteLine.
+bool g_lineRunsAgain = false;
+
+void ExecuteStatement(TWordKind& kind, bool runsAgain);
 
 QStringList& CommandLineParameters() {
   static QStringList parameters;
@@ -115,7 +121,7 @@ void ExecuteAssignment(const TWordArray& w) {
     if (!e.TryErrorText.isEmpty()) SetNumber(value, 0);
   }
   if (ErrorPending() || BecameIdle(idleAtStart)) return;
-  if (e.ScriptCallSuspended && !e.TryFlag) return;  // the line runs again after the RETURN
+  if (e.ScriptCallSuspended) return;  // the line runs again after the RETURN, TRY or not
   if (!e.TryFlag) {
     if (value.kind == wkNone) {
       RaiseScriptError(MessageText(msg::kEmptyRightSide));
@@ -170,6 +176,7 @@ void DefineCommandLineArray() {
 
 void ExecuteLine(TWordKind& kind) {
   EngineState& e = Engine();
+  const bool runsAgain = std::exchange(g_lineRunsAgain, false);
   e.ScriptCallSuspended = false;
   g_idleAtLineStart = e.RunMode == rmIdle;
   if (e.CurrentLine == 0) {
@@ -182,12 +189,12 @@ void ExecuteLine(TWordKind& kind) {
     int level;
     ~PassEnd() { EndLineCalls(level); }
   } passEnd{e.FunctionLevel};
-  ExecuteStatement(kind);
+  ExecuteStatement(kind, runsAgain);
 }
 
 namespace {
 
-void ExecuteStatement(TWordKind& kind) {
+void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   EngineState& e = Engine();
   const LocalShared<const LineWords> line = ReadLineWords(e.CurrentLine);
   const ProgramWordsScope executing(line ? &line->words : nullptr, line ? &line->programs : nullptr);
@@ -209,8 +216,10 @@ void ExecuteStatement(TWordKind& kind) {
     withoutTry = line->words;
     withoutTry->removeRange(0, 0);
     words = &*withoutTry;
-    SetVariable(u"Error"_s, QString(), wkString);
-    if (ErrorPending()) return;
+    if (!runsAgain) {
+      SetVariable(u"Error"_s, QString(), wkString);
+      if (ErrorPending()) return;
+    }
   }
   const TWordArray& w = *words;
   kind = w[0].kind;
@@ -287,8 +296,9 @@ void ExecuteStep() {
   e.StepWarning = false;
 
   TWordKind kind = wkNone;
-  const auto runLine = [&](TWordKind& k) -> bool {
+  const auto runLine = [&](TWordKind& k, bool runsAgain) -> bool {
     try {
+      g_lineRunsAgain = runsAgain;
       ExecuteLine(k);
       return true;
     } catch (const ScriptException& ex) {
@@ -308,15 +318,18 @@ void ExecuteStep() {
       return false;
     }
   };
-  if (!runLine(kind)) return;
+  // A failure that TRY caught on a line is logged in Error with the number of that line.
+  const auto logTryError = [&](int line) {
+    if (e.TryErrorText.isEmpty()) return;
+    SetVariable(u"Error"_s, e.TryErrorText + u" Line="_s + QString::number(line), wkString);
+    e.StepWarning = true;
+  };
+  if (!runLine(kind, false)) return;
   if (e.InterfaceCallMode == 1) {
     e.InterfaceCallMode = 0;
     return;
   }
-  if (!e.TryErrorText.isEmpty()) {
-    SetVariable(u"Error"_s, e.TryErrorText + u" Line="_s + QString::number(startLine), wkString);
-    e.StepWarning = true;
-  }
+  logTryError(startLine);
   if (!ErrorPending() || e.TryFlag) {
     ++e.StepCount;
     // A RETURN that the stepper completes runs the calling line again, which takes the value;
@@ -331,7 +344,10 @@ void ExecuteStep() {
       PopBlock();
       e.FunctionLevel = std::max(0, e.FunctionLevel - 1);
       kind = wkReturn;
-      if (!runLine(kind) || (ErrorPending() && !e.TryFlag)) return;
+      const int callingLine = e.CurrentLine;
+      e.TryErrorText.clear();
+      if (!runLine(kind, true) || (ErrorPending() && !e.TryFlag)) return;
+      logTryError(callingLine);
     }
     if (e.BlockDepth == 0) DeleteTemporaryArrays();
   }

@@ -141,12 +141,14 @@ constexpr int kGeneratedScripts = 500;
 // shows on small scripts. They are checked to differ still, so that the list stays true; a change
 // of the generator changes the scripts, and the list is made anew from the seeds that fail.
 const std::map<std::uint32_t, const char*> kKnownDifferentSeeds = {
-    {453, "line 90 compares the result of Fn1 with `text`, which Fn1 changes"},
+    {35, "line 61 compares `g3` with the result of Fn2, which changes g3"},
+    {59, "line 65 reads `g2` and calls Fn1, which changes it"},
     {486, "line 10 reads `text` and calls Fn3, which empties it"},
 };
 
 TEST_F(EngineDifferential, GeneratedScripts) {
-  int failed = 0, planted = 0, plantedAndFailed = 0, pictures = 0;
+  int failed = 0, planted = 0, plantedAndFailed = 0, pictures = 0, tryCalls = 0;
+  static const QRegularExpression tryCall(u"^ *try .*Fn\\d+\\("_s, QRegularExpression::MultilineOption);
   long long lines = 0;
   for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kGeneratedScripts; ++seed) {
     const GeneratedScript script = GenerateScript(seed);
@@ -166,29 +168,55 @@ TEST_F(EngineDifferential, GeneratedScripts) {
     plantedAndFailed += script.faultPlanted && !r.errors.isEmpty();
     lines += std::max(0LL, r.lines);
     pictures += !r.picture.isEmpty();
+    tryCalls += script.text.contains(tryCall);
   }
   // The generator is worth its runs only when most scripts run far and faults do stop some.
   EXPECT_LT(failed - plantedAndFailed, kGeneratedScripts / 20) << "scripts failing without a planted fault";
   EXPECT_GT(plantedAndFailed, planted / 2) << plantedAndFailed << " of " << planted << " planted faults fired";
   EXPECT_GT(lines, 50LL * kGeneratedScripts) << "the scripts run too few lines";
   EXPECT_GT(pictures, kGeneratedScripts / 5) << "too few scripts draw";
-  std::printf("%d generated scripts: %d ended with an error, %d of them with a planted fault; %d drew; %lld lines"
-              " each way\n", kGeneratedScripts, failed, plantedAndFailed, pictures, lines);
+  EXPECT_GT(tryCalls, kGeneratedScripts / 10) << "too few scripts call a script function on a TRY line";
+  std::printf("%d generated scripts: %d ended with an error, %d of them with a planted fault; %d drew;"
+              " %d call a function on a TRY line; %lld lines each way\n",
+              kGeneratedScripts, failed, plantedAndFailed, pictures, tryCalls, lines);
 }
 
-// Start and Step part ways on these today; the rebuilt engine is to settle them (the generator
-// writes no TRY line that calls a script function until then). Each case is checked to differ
-// still, and how.
-TEST_F(EngineDifferential, KnownDifferences) {
-  // A TRY line that calls a script function: Step enters the body and the TRY line's
-  // assignment is made at once, without a value; the RETURN then ends in a structure error.
-  // Start runs the line as one.
-  const TwoRuns tryCall = RunBothWays(u"v = 0\ntry v = F(1)\nw = v\nstop\nfunction F(_a)\n  return _a + 1"_s);
-  EXPECT_EQ(tryCall.started.errors, QStringList());
-  EXPECT_EQ(ViewValue(tryCall.started, u"w"_s), u"2"_s);
-  EXPECT_EQ(tryCall.stepped.errors, QStringList{ScriptTest::ErrorAt(5, 69, {u"Script Function"_s})});
-  EXPECT_EQ(ViewValue(tryCall.stepped, u"v"_s), u"<>"_s);
+// A TRY line waits for the script function it steps into as any line does: it assigns when it
+// runs again after the RETURN, and Error tells how the whole line went. A body's own TRY lines
+// write Error while the calling line waits, and the calling line keeps what they wrote.
+TEST_F(EngineDifferential, TryLinesThatCallScriptFunctions) {
+  const QString functions =
+      u"\nstop\nfunction F(_a)\n  return _a + 1\nfunction G(_a)\n  try _c = _a / 0\n  return 2"
+      u"\nfunction Broken(_a)\n  _b = _a / nothing\n  return _b"_s;
+  const struct {
+    const char* main;
+    const char* v;       // the value of v, as the view shows it
+    int failedLine;      // the line a division by zero under TRY failed on; -1: Error stays empty
+    bool stops = false;  // with an error box, inside the body
+  } cases[] = {
+      {"v = 0\ntry v = F(1)\nw = v", "2", -1},
+      {"try v = F(1)\nw = v", "2", -1},  // v is new: created on the line's last pass, at level 0
+      {"try v = F(1) + F(2) * 10\nw = v", "32", -1},
+      {"try v = F(1) / 0\nw = v", "0", 0},
+      {"try v = G(1)\nw = v", "2", 6},
+      {"try v = G(1) / 0\nw = v", "0", 0},
+      {"v = 5\ntry v = Broken(1)\nw = v", "5", -1, true},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromLatin1(c.main) + functions;
+    const RunRecord r = ExpectSameRuns(text, text);
+    EXPECT_EQ(ViewValue(r, u"v"_s).toStdString(), c.v) << c.main;
+    EXPECT_EQ(r.errors.size(), c.stops ? 1 : 0) << c.main;
+    const QString error = c.failedLine < 0 ? QString()
+                                           : u"Devision by zero.\r\r"_s + MessageText(2, {c.failedLine}) +
+                                               u" Line="_s + QString::number(c.failedLine);
+    EXPECT_EQ(ViewValue(r, u"Error"_s).toStdString(), (u"●"_s + error + u"●"_s).toStdString()) << c.main;
+  }
+}
 
+// Start and Step part ways on these today; the rebuilt engine is to settle them. Each case is
+// checked to differ still, and how.
+TEST_F(EngineDifferential, KnownDifferences) {
   // A line that reads a global which a script function called on the same line changes: Start
   // takes the value the global had before the call, Step the value after it (the calling line
   // runs again after the RETURN).

@@ -1,6 +1,6 @@
 // Faults a new user meets in the first minutes: stepping through calls made from RETURN lines,
-// scripts without a main part, TRY around calls, arrays handed back by functions, initial-value
-// lists, integer ranges and deep nesting.
+// scripts without a main part, TRY around calls (run and stepped), arrays handed back by
+// functions, initial-value lists, integer ranges and deep nesting.
 #include <QElapsedTimer>
 
 #include "engine/arrays.h"
@@ -194,6 +194,69 @@ TEST_F(FirstUse, TryProtectsALineThatCallsAFunction) {
   EXPECT_EQ(U8(Run({u"TRY r = F(1)"_s, u"stop"_s, u"function F(_a)"_s, u"  _b = _a / nothing"_s,
                  u"  return _b"_s})),
             U8(ErrorAt(3, 76, {u"nothing"_s})));
+}
+
+// A TRY line waits for the call it steps into or is halted in: nothing is assigned while the
+// body runs, the line assigns when it runs again after the RETURN, and Error tells how the whole
+// line went, as under Start. An error inside the body is not the TRY line's: it stops the run
+// there, as under Start.
+TEST_F(FirstUse, TryLineWaitsForTheCallItStepsInto) {
+  const QStringList rest = {u"w = v"_s,            u"stop"_s,
+                            u"function F(_a)"_s,     u"  _b = _a + 1"_s,       u"  return _b"_s,
+                            u"function G(_a)"_s,     u"  try _c = _a / 0"_s,   u"  return 2"_s,
+                            u"function Broken(_a)"_s, u"  _b = _a / nothing"_s, u"  return _b"_s};
+  // What TRY writes in Error for a division by zero on `line`.
+  const auto caught = [](int line) {
+    return u"Devision by zero.\r\r"_s + MessageText(2, {line}) + u" Line="_s + QString::number(line);
+  };
+  const struct {
+    QString tryLine;
+    int bodyLine;  // the first line of the called body
+    QString v, error, errorBox;
+  } cases[] = {
+      {u"try v = F(1)"_s, 5, u"2"_s, QString(), QString()},
+      {u"try v = F(1) / 0"_s, 5, u"0"_s, caught(1), QString()},
+      {u"try v = G(1)"_s, 8, u"2"_s, caught(8), QString()},  // written by the body's own TRY
+      {u"try v = Broken(1)"_s, 11, u"5"_s, QString(), ErrorAt(11, 76, {u"nothing"_s})},
+  };
+  const auto expectOutcome = [&](const auto& c, const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(U8(host.errors.value(0)), U8(c.errorBox));
+    EXPECT_EQ(U8(Value(u"v"_s)), U8(c.v));
+    EXPECT_EQ(U8(Value(u"Error"_s)), U8(c.error));
+    if (c.errorBox.isEmpty()) {
+      EXPECT_EQ(U8(Value(u"w"_s)), U8(c.v));
+    }
+  };
+  const auto expectWaiting = [&](const auto& c) {
+    EXPECT_EQ(Engine().CurrentLine, c.bodyLine);
+    EXPECT_EQ(Engine().FunctionLevel, 1);
+    EXPECT_EQ(U8(Value(u"v"_s)), "5");
+    EXPECT_EQ(U8(Value(u"Error"_s)), "");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.tryLine));
+    const QStringList script = QStringList{u"v = 5"_s, c.tryLine} + rest;
+    Run(script);
+    expectOutcome(c, "Start");
+
+    host.errors.clear();
+    Load(script);
+    Step();
+    Step();
+    expectWaiting(c);
+    for (int k = 0; k < 10 && host.errors.isEmpty() && Engine().CurrentLine != 3; ++k) Step();
+    expectOutcome(c, "Step");
+
+    host.errors.clear();
+    host.breakpoints = {c.bodyLine};
+    Load(script);
+    A_StartExecute(RunInitiator::Start);
+    expectWaiting(c);
+    host.breakpoints.clear();
+    A_Continue_runExecute();
+    expectOutcome(c, "breakpoint, then Continue");
+  }
 }
 
 TEST_F(FirstUse, ReturningAGlobalArrayHandsBackACopy) {

@@ -446,12 +446,8 @@ class Generator {
     static const QString risky[] = {u"Str_ToFloat(%1)"_s, u"%2 / (%3 - %3)"_s, u"%2 / %3"_s, u"%1 + %2"_s,
                                     u"%2 + missing"_s};
     const QString pattern = OneOf<QString>(risky);
-    // No script function is called on a TRY line: stepped, such a line does not work today
-    // (see KnownDifferences in differential_test.cpp).
-    const bool barred = std::exchange(scriptCallsBarred_, true);
     const QString text = TextExpression(1);
     const QString number = NumberExpression(1);
-    scriptCallsBarred_ = barred;
     const QString value = Fill(pattern, {text, number, NumberName(0)});
     Line(u"try "_s + Fresh(u"v"_s) + u" = "_s + value);  // a new name: it may hold a text or 0
   }
