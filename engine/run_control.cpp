@@ -126,6 +126,10 @@ void RunFrom(int startLine, RunInitiator initiator) {
     if (e.CurrentLine >= e.ScriptLines.size()) break;
     if (StopFlagsAt(e.CurrentLine) & kBeginsWithStop) break;
     Host().ProcessEvents();
+    // Paused in the body of a called function: it halts before its next line, which could be
+    // the RETURN that completes a call its halted caller no longer takes. (The outermost run
+    // runs one line more.)
+    if (nested && !RunInProgress()) break;
     A_StepExecute(initiator);
     // Step over ends once the blocks are back at (or, after a RETURN, below) its depth.
     if (e.BlockDepth <= rc.StepOverDepth && e.RunMode == rmContinuing && rc.StepOverLine >= 0) {

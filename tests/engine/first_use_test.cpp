@@ -355,3 +355,27 @@ TEST_F(FirstUse, StartAfterAFailedReturnTakesNoWaitingValue) {
   EXPECT_TRUE(host.errors.isEmpty()) << U8(host.errors.value(0));
   EXPECT_EQ(U8(Value(u"f"_s)), U8(started));
 }
+
+// Pause may come at any line of a run, also inside a called body just before its RETURN; the run
+// halts, and Continue finishes it with the same values, each call made once.
+TEST_F(FirstUse, PauseAtAnyLineThenContinueFinishesTheRun) {
+  const QStringList script = {u"s = 0"_s,           u"calls = 0"_s,         u"for i = 1, 3"_s,
+                              u"  s = s + Twice(i)"_s, u"t = s"_s,           u"stop"_s,
+                              u"function Twice(_n)"_s, u"  calls = calls + 1"_s, u"  _d = _n * 2"_s,
+                              u"  return _d"_s};
+  const auto values = [] { return Value(u"s"_s) + u' ' + Value(u"t"_s) + u' ' + Value(u"calls"_s); };
+  ASSERT_EQ(U8(Run(script)), "");
+  ASSERT_EQ(U8(values()), "12 12 3");
+  for (int pauseAfter = 1; pauseAfter <= 20; ++pauseAfter) {
+    SCOPED_TRACE(pauseAfter);
+    host.errors.clear();
+    host.stepsSeen = 0;
+    host.pauseAfterSteps = pauseAfter;
+    Load(script);
+    A_StartExecute(RunInitiator::Start);
+    host.pauseAfterSteps = -1;
+    for (int k = 0; k < 5 && Engine().CurrentLine != 5 && host.errors.isEmpty(); ++k) A_Continue_runExecute();
+    EXPECT_TRUE(host.errors.isEmpty()) << U8(host.errors.value(0));
+    EXPECT_EQ(U8(values()), "12 12 3");
+  }
+}
