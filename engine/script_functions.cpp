@@ -328,7 +328,11 @@ void CallScriptFunction(const QString& callText, const TWordArray& args, TWordSt
   block.FunctionLevel = ++e.FunctionLevel;
 
   LocalShared<const TWordArray> formals;
-  if (!BindParameters(definition, args, formals)) return;
+  if (!BindParameters(definition, args, formals)) {
+    // No call took place: under TRY the line goes on at the caller's level.
+    DropCallBlock(callDepth);
+    return;
+  }
   e.CurrentLine = header + 1;
 
   if (!RunInProgress()) {

@@ -379,3 +379,24 @@ TEST_F(FirstUse, PauseAtAnyLineThenContinueFinishesTheRun) {
     EXPECT_EQ(U8(values()), "12 12 3");
   }
 }
+
+// A call whose arguments do not fit its parameters does not take place: under TRY the line logs
+// the error and the run goes on at the caller's level, also when stepped.
+TEST_F(FirstUse, TryLineWithAWrongArgumentCountGoesOnAtTheCallersLevel) {
+  const QStringList script = {u"Error = ''"_s, u"try v = F(1, 2)"_s, u"w = 5"_s, u"stop"_s,
+                              u"function F(_a)"_s, u"  return _a"_s};
+  for (const bool stepped : {false, true}) {
+    SCOPED_TRACE(stepped);
+    host.errors.clear();
+    Load(script);
+    if (stepped)
+      for (int k = 0; k < 10 && Engine().CurrentLine != 3 && host.errors.isEmpty(); ++k) Step();
+    else
+      A_StartExecute(RunInitiator::Start);
+    EXPECT_TRUE(host.errors.isEmpty()) << U8(host.errors.value(0));
+    EXPECT_EQ(U8(Value(u"w"_s)), "5");
+    EXPECT_EQ(U8(Value(u"v"_s)), "0");
+    EXPECT_TRUE(Value(u"Error"_s).endsWith(u" Line=1"_s)) << U8(Value(u"Error"_s));
+    EXPECT_EQ(Engine().FunctionLevel, 0);
+  }
+}
