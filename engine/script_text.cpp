@@ -87,18 +87,23 @@ void MatchMiddle(const QStringList& before, int b0, int b1, const QStringList& a
 bool CarryRunLines(const QStringList& before, const QList<int>& map) {
   EngineState& e = Engine();
   bool kept = true;
+  // A line the run must come back to; without it the run cannot go on.
   const auto carry = [&](std::int32_t& line) {
     if (line < 0 || line >= map.size()) return;
     if (map[line] < 0) kept = false;
     else line = map[line];
   };
+  // A line noted only for the display: where it went, or left as it was.
+  const auto follow = [&](int& line) {
+    if (line >= 0 && line < map.size() && map[line] >= 0) line = map[line];
+  };
   for (int depth = 1; depth <= e.BlockDepth; ++depth) {
     TBlockLevel& b = e.Blocks[std::size_t(depth)];
     carry(b.nLine);
     if (b.nELSE > 0) carry(b.nELSE);
-    carry(b.nBodyFunctionLine);
+    if (b.pt == pt_ScriptFunction || b.pt == pt_ReturnScriptFunction) carry(b.nBodyFunctionLine);
   }
-  carry(e.ReturnBlock.nLine);
+  if (!e.ReturnBlock.FunctionExpression.isEmpty()) carry(e.ReturnBlock.nLine);
   for (EngineState::CompletedCalls& calls : e.CompletedCallsByLevel) {
     if (calls.line < 0 || calls.line >= map.size()) continue;
     const int to = map[calls.line];
@@ -106,8 +111,8 @@ bool CarryRunLines(const QStringList& before, const QList<int>& map) {
     else calls = {};
   }
   RunControlState& rc = RunControl();
-  if (rc.StepOverLine >= 0) carry(rc.StepOverLine);
-  carry(rc.RunStartLine);
+  follow(rc.StepOverLine);
+  follow(rc.RunStartLine);
   return kept;
 }
 

@@ -60,4 +60,19 @@ TEST_F(ScriptEdits, TheMarkerFollowsAStopLineThePreparationPutsBack) {
   EXPECT_EQ(Value(u"x"_s), u"1"_s);
 }
 
+// Only the lines the paused run must come back to decide: a comment taken away above a loop the
+// run is paused in leaves the run going on.
+TEST_F(ScriptEdits, AnEditAwayFromThePausedRunKeepsIt) {
+  Load({u"# sums"_s, u"s = 0"_s, u"for i = 1, 3"_s, u"  s = s + i"_s, u"t = s"_s, u"stop"_s});
+  for (int k = 0; k < 4; ++k) A_StepExecute(RunInitiator::Step);
+  ASSERT_EQ(Engine().BlockDepth, 1);
+  const int paused = Engine().CurrentLine;
+  ASSERT_EQ(ReplaceScriptText({u"s = 0"_s, u"for i = 1, 3"_s, u"  s = s + i"_s, u"t = s"_s, u"stop"_s}),
+            PausedRunAfterEdit::Kept);
+  EXPECT_EQ(Engine().CurrentLine, paused - 1);
+  A_Continue_runExecute();
+  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+  EXPECT_EQ(Value(u"t"_s), u"6"_s);
+}
+
 }  // namespace
