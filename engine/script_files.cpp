@@ -1,7 +1,5 @@
 #include "engine/script_files.h"
 
-#include "engine/script_text.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The script's lines as the engine runs them, with what each line's layout tells the run: its
-// indent, whether it begins with "stop", and for an IF the line of its ELSE. Everyone reads them; only the writers of
-// script_text.h change them, and every change is a new ScriptGeneration, so that nothing kept of
-// an old text is taken for the new one.
+// indent, whether it begins with "stop", and for an IF the line of its ELSE. Everyone reads
+// them; only the writers of script_text.h change them, and every change is a new
+// ScriptGeneration, so that nothing kept of an old text is taken for the new one.
 #pragma once
 
 #include <QStringList>
