@@ -8,11 +8,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/messages.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
+#include "../qstring_printing.h"
 
 class EngineTest : public ::testing::Test {
  protected:

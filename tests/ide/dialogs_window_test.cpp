@@ -31,12 +31,9 @@
 #include "ide/script_editor.h"
 #include "ide/settings_file.h"
 #include "modal_answers.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

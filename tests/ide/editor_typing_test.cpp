@@ -15,12 +15,9 @@
 #include "ide/main_window.h"
 #include "ide/script_editor.h"
 #include "ide/symbol_keyboard.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

@@ -28,12 +28,9 @@
 #include "ide/settings_file.h"
 #include "ide/window_actions.h"
 #include "net/webdriver_server.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

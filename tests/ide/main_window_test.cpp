@@ -42,12 +42,9 @@
 #include "ide/symbol_keyboard.h"
 #include "ide/script_editor.h"
 #include "ide/variable_grids.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

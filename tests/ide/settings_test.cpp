@@ -11,12 +11,10 @@
 #include "../small_disk.h"
 #include "ide/settings_file.h"
 #include "ide/window_settings.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QRect& r, std::ostream* os) {
   *os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
 }

@@ -26,12 +26,9 @@
 #include "ide/script_editor.h"
 #include "ide/syntax_lexer.h"
 #include "modal_answers.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

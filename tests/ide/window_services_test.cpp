@@ -28,14 +28,9 @@
 #include "unit_support/dialog_service.h"
 #include "unit_support/graphics_surface.h"
 #include "unit_support/information_window.h"
+#include "../qstring_printing.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
