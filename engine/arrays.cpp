@@ -11,6 +11,7 @@
 #include "engine/number_text.h"
 #include "engine/messages.h"
 #include "engine/names.h"
+#include "engine/script_functions.h"
 #include "engine/word_reader.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -353,12 +354,10 @@ bool OffsetOfIndexes(const t_arr_specification& a, const std::int64_t* indexes, 
   return offset < a.count;  // fewer dimensions declared than indexes given
 }
 
-void ReadElement(TWordArray& w, int position) {
-  ElementRef ref;
-  if (!ElementOffset(w, position, ref)) return;
-  const t_arr_specification& a = Engine().Array(ref.array);
+namespace {
+
+TWordStatus ElementValue(const t_arr_specification& a, std::size_t at) {
   TWordStatus v;
-  const std::size_t at = std::size_t(ref.offset);
   if (a.data_type == wkString) {
     v.kind = wkString;
     v.str = a.P->strings[at];
@@ -366,6 +365,22 @@ void ReadElement(TWordArray& w, int position) {
     SetNumber(v, double(a.P->ints[at]), wkInt);
   } else {
     SetNumber(v, a.P->floats[at], wkFloat);
+  }
+  return v;
+}
+
+}  // namespace
+
+void ReadElement(TWordArray& w, int position) {
+  ElementRef ref;
+  if (!ElementOffset(w, position, ref)) return;
+  const t_arr_specification& a = Engine().Array(ref.array);
+  TWordStatus v;
+  if (!Engine().LogReads) {
+    v = ElementValue(a, std::size_t(ref.offset));
+  } else if (!ReplayedRead(0, a.name, ref.offset, v)) {
+    v = ElementValue(a, std::size_t(ref.offset));
+    LogRead(0, a.name, ref.offset, v);
   }
   v.slot = w[position].slot;  // the element stands where its name stood (traced reductions)
   w.replaceRange(position, ref.closeIndex, v);

@@ -160,13 +160,27 @@ struct EngineState {
   // level. A line that waits for a stepped or halted call runs again from its start when the
   // call returns; the calls it completed before take their values from here instead of running
   // a second time. Emptied when the line finishes.
+  // The line's passes also log what they read, in order: variables, elements and the values of
+  // built-in calls. A pass that runs again reads them from the log up to where the waiting call
+  // stood, so that it sees what the line saw before the call (as an unbroken run does) and no
+  // built-in call runs twice.
+  struct LoggedRead {
+    std::int32_t variable = 0;  // a variable's index + 1; 0 for an element, -1 for a call
+    std::int64_t offset = 0;    // an element's
+    QString name;               // an element's array, a call's text
+    TWordStatus value;
+  };
   struct CompletedCalls {
     std::int32_t line = -1;
     QStringList expressions;
     std::vector<TWordStatus> values;
     std::size_t next = 0;  // the call of the current pass that is due next
+    std::vector<LoggedRead> reads;
+    std::size_t nextRead = 0;
   };
   std::vector<CompletedCalls> CompletedCallsByLevel;
+  // The executing line may call a script function, which may make it wait: its reads are logged.
+  bool LogReads = false;
   // Evaluations nested inside one another (calls in arguments, bracket groups), bounded so that
   // no line can exhaust the stack.
   std::int32_t EvaluationDepth = 0;

@@ -51,7 +51,7 @@ bool IndexString(TWordArray& w, int at) {
 }
 
 // A variable's word takes the variable's value; false (with the error raised) when it has none.
-bool SubstituteVariable(TWordStatus& word) {
+bool SubstituteLive(TWordStatus& word) {
   const std::vector<Tvariable>& vars = Engine().Variables;
   if (std::size_t(word.var_index) > vars.size()) {
     RaiseScriptError(MessageText(msg::kUnrecognisedIdentifier, {word.str}));
@@ -80,6 +80,15 @@ bool SubstituteVariable(TWordStatus& word) {
       RaiseScriptError(MessageText(msg::kInvalidDataType, {v.VarName}));
       return false;
   }
+}
+
+// The same for a line whose reads are logged: a pass that runs again takes the value read before.
+bool SubstituteVariable(TWordStatus& word) {
+  if (!Engine().LogReads) return SubstituteLive(word);
+  if (ReplayedRead(word.var_index, QString(), 0, word)) return true;
+  if (!SubstituteLive(word)) return false;
+  LogRead(word.var_index, QString(), 0, word);
+  return true;
 }
 
 // Phase 1: variables and constants become values.
@@ -168,7 +177,9 @@ class CallArguments {
 
 }  // namespace
 
-bool PerformCall(TWordKind kind, const QString& callText, TWordStatus& result) {
+namespace {
+
+bool PerformCallLive(TWordKind kind, const QString& callText, TWordStatus& result) {
   EngineState& e = Engine();
   e.CallExpression = callText;
   if (kind == wkScriptFunction) {
@@ -190,6 +201,18 @@ bool PerformCall(TWordKind kind, const QString& callText, TWordStatus& result) {
     CallUnit(kind, name, args, result);
     if (ErrorPending()) return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool PerformCall(TWordKind kind, const QString& callText, TWordStatus& result) {
+  EngineState& e = Engine();
+  if (kind == wkScriptFunction || !e.LogReads) return PerformCallLive(kind, callText, result);
+  // A built-in call of a line that runs again after a waiting call does not run twice.
+  if (ReplayedRead(-1, callText, 0, result)) return true;
+  if (!PerformCallLive(kind, callText, result)) return false;
+  LogRead(-1, callText, 0, result);
   return true;
 }
 
@@ -245,7 +268,8 @@ struct DepthGuard {
 bool ProgramValue(const TWordArray& words, int from, int to, double& number, TWordKind& kind) {
   EngineState& e = Engine();
   const NumericPrograms* programs = ProgramWordsScope::ProgramsOf(words);
-  if (!programs || e.EvaluationDepth >= kMaxEvaluationDepth) return false;
+  // Programs read their operands directly: a line whose reads are logged goes the general way.
+  if (!programs || e.LogReads || e.EvaluationDepth >= kMaxEvaluationDepth) return false;
   const DepthGuard guard(e.EvaluationDepth);  // as EvaluateRange counts it
   return programs->Replayed(words, from, to, EvaluateCopy, number, kind);
 }
@@ -255,7 +279,7 @@ bool NumberWithoutText(const TWordArray& words, int from, int to, double& number
   if (from != to) return ProgramValue(words, from, to, number, kind) && IsNumberKind(kind);
   const TWordStatus& word = words[from];
   const EngineState& e = Engine();
-  if (!IsLoneVariable(word) || std::size_t(word.var_index) > e.Variables.size() ||
+  if (!IsLoneVariable(word) || std::size_t(word.var_index) > e.Variables.size() || e.LogReads ||
       e.EvaluationDepth >= kMaxEvaluationDepth)
     return false;
   const Tvariable& v = e.Variables[std::size_t(word.var_index - 1)];
@@ -282,7 +306,7 @@ void EvaluateRange(const TWordArray& words, int from, int to, TWordStatus& resul
   }
   // The words of the executing line and of call arguments keep programs for their numeric
   // expressions.
-  if (const NumericPrograms* programs = ProgramWordsScope::ProgramsOf(words)) {
+  if (const NumericPrograms* programs = ProgramWordsScope::ProgramsOf(words); programs && !e.LogReads) {
     programs->Evaluate(words, from, to, result, EvaluateCopy);
     return;
   }

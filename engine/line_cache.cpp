@@ -38,6 +38,28 @@ RecentLine& RecentSlot(int line, const NamesState& state) {
   return g_recent[(mix * 0xD6E8FEB86659FD93ull) >> 56];
 }
 
+// Whether the words call a script function, directly or inside a call's arguments. A name
+// followed by "(" inside a call's text is taken to be a call: the answer may be yes for a
+// line that calls none, never no for one that does.
+bool MayCallScriptFunction(const TWordArray& words) {
+  const QStringList& functions = Engine().ScriptFunctionNames;
+  for (const TWordStatus& w : words) {
+    if (w.kind == wkScriptFunction) return true;
+    if (!IsCallKind(w.kind)) continue;
+    const QString upper = AsciiUpper(w.str);
+    for (qsizetype at = upper.indexOf(u'(') + 1; at > 0 && at < upper.size(); at = upper.indexOf(u'(', at) + 1)
+      for (const QString& name : functions) {
+        qsizetype end = at - 1;
+        while (end > 0 && upper[end - 1] == u' ') --end;
+        const qsizetype begin = end - name.size();
+        if (begin >= 0 && QStringView(upper).mid(begin, name.size()) == name &&
+            (begin == 0 || !IsIdentifierChar(upper[begin - 1])))
+          return true;
+      }
+  }
+  return false;
+}
+
 }  // namespace
 
 void ClearLineCache() {
@@ -85,6 +107,7 @@ LocalShared<const LineWords> ReadLineWords(int line) {
     if (!e.ErrorText.isEmpty()) return nullptr;
   }
   result->text = e.CurrentLineText;
+  result->mayCallScript = MayCallScriptFunction(result->words);
   // Lines with continuations depend on other lines too; they are read anew every time.
   if (!joined) {
     if (cache.size() <= std::size_t(line)) cache.resize(std::size_t(line) + 1);

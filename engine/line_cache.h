@@ -16,6 +16,7 @@ struct LineWords {
   QString text;  // comment removed, trimmed, continuation lines joined
   TWordArray words;
   NumericPrograms programs;  // of the numeric expressions among the words
+  bool mayCallScript = false;  // a script function's name is called somewhere in the line
 };
 
 

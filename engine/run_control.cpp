@@ -111,7 +111,10 @@ void RunFrom(int startLine, RunInitiator initiator) {
     DepthGuard() { ++g_runDepth; }
     ~DepthGuard() { --g_runDepth; }
   } depth;
-  if (!nested) rc.RunStartTime.start();
+  if (!nested) {
+    rc.RunStartTime.start();
+    rc.BreakpointsSet = Host().HasBreakpoints();
+  }
   e.CurrentLine = startLine;
   ExpandIncludes();
   // The display mode is settled first, so that the actions shown for the run reflect it.

@@ -17,6 +17,8 @@ struct RunControlState {
   int StepOverDepth = -1;
   int RunStartLine = 0;
   int ExecutingLine = 0;
+  // A breakpoint was set as the run began: a call may halt inside its body.
+  bool BreakpointsSet = false;
   QElapsedTimer RunStartTime;
 };
 

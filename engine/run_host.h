@@ -35,6 +35,8 @@ class RunHost {
 
   // Editor and views.
   virtual bool HasBreakpoint(int line) { return false; }
+  // Whether any line has a breakpoint (asked as a run begins).
+  virtual bool HasBreakpoints() { return false; }
   virtual void SetCurrentLineMark(int line) {}
   virtual void SetCaretLine(int line) {}
   virtual void RefreshViews() {}

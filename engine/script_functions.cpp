@@ -239,6 +239,12 @@ void Forget(EngineState::CompletedCalls& calls) {
   calls.expressions.clear();
   calls.values.clear();
   calls.next = 0;
+  calls.reads.clear();
+  calls.nextRead = 0;
+}
+
+bool SameRead(const EngineState::LoggedRead& r, std::int32_t variable, const QString& name, std::int64_t offset) {
+  return r.variable == variable && r.offset == offset && (variable > 0 || r.name == name);
 }
 
 }  // namespace
@@ -246,15 +252,36 @@ void Forget(EngineState::CompletedCalls& calls) {
 void BeginLineCalls() {
   EngineState& e = Engine();
   EngineState::CompletedCalls& calls = CallsOfLevel(e.FunctionLevel);
-  if (calls.line != e.CurrentLine && !calls.values.empty()) Forget(calls);
+  if (calls.line != e.CurrentLine && (!calls.values.empty() || !calls.reads.empty())) Forget(calls);
   calls.line = e.CurrentLine;
   calls.next = 0;
+  calls.nextRead = 0;
 }
 
 void EndLineCalls(int level) {
   if (Engine().ScriptCallSuspended) return;
   EngineState::CompletedCalls& calls = CallsOfLevel(level);
-  if (!calls.values.empty()) Forget(calls);
+  if (!calls.values.empty() || !calls.reads.empty()) Forget(calls);
+}
+
+bool ReplayedRead(std::int32_t variable, const QString& name, std::int64_t offset, TWordStatus& value) {
+  EngineState::CompletedCalls& calls = CallsOfLevel(Engine().FunctionLevel);
+  if (calls.nextRead >= calls.reads.size() || !SameRead(calls.reads[calls.nextRead], variable, name, offset))
+    return false;
+  const TWordStatus& read = calls.reads[calls.nextRead++].value;
+  value.kind = read.kind;
+  value.str = read.str;
+  value.float_val = read.float_val;
+  value.bool_val = read.bool_val;
+  return true;
+}
+
+void LogRead(std::int32_t variable, const QString& name, std::int64_t offset, const TWordStatus& value) {
+  EngineState::CompletedCalls& calls = CallsOfLevel(Engine().FunctionLevel);
+  // A pass that went another way than the logged one reads anew from here on.
+  calls.reads.resize(calls.nextRead);
+  calls.reads.push_back({variable, offset, variable > 0 ? QString() : name, value});
+  ++calls.nextRead;
 }
 
 void ForgetLineCalls() { Engine().CompletedCallsByLevel.clear(); }

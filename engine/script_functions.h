@@ -45,6 +45,12 @@ void RecordCompletedCall(const QString& expression, const TWordStatus& value);
 // after it give their kept values again (an evaluation that starts over after its calls).
 std::size_t CompletedCallsTaken();
 void TakeCompletedCallsFrom(std::size_t taken);
+// While Engine().LogReads is set, what the pass reads: a variable (its index + 1), an element
+// (0, the array's name and the offset) or a built-in call's value (-1 and the call's text).
+// ReplayedRead gives the value the line's earlier pass read at this point, when it is the same
+// read; LogRead keeps a value read anew.
+bool ReplayedRead(std::int32_t variable, const QString& name, std::int64_t offset, TWordStatus& value);
+void LogRead(std::int32_t variable, const QString& name, std::int64_t offset, const TWordStatus& value);
 
 // Pushes an empty block; false (with the error set) when the stack is full.
 bool PushBlock();

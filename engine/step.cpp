@@ -14,6 +14,7 @@
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
+#include "engine/run_control.h"
 #include "engine/script_error.h"
 #include "engine/script_functions.h"
 #include "engine/statements.h"
@@ -198,6 +199,14 @@ void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   EngineState& e = Engine();
   const LocalShared<const LineWords> line = ReadLineWords(e.CurrentLine);
   const ProgramWordsScope executing(line ? &line->words : nullptr, line ? &line->programs : nullptr);
+  // A line reads through the log while it may wait for a call: stepped, or with a breakpoint
+  // that may halt a call (a Pause inside a call of a fast run is not foreseen: a line halted so
+  // reads anew after the RETURN). A called body's lines set it for themselves.
+  struct LogReadsScope {
+    bool outer = Engine().LogReads;
+    ~LogReadsScope() { Engine().LogReads = outer; }
+  } logReadsScope;
+  e.LogReads = line && line->mayCallScript && (e.RunMode == rmSingleStep || RunControl().BreakpointsSet);
   if (line && line->text.isEmpty()) {
     ++e.CurrentLine;
     return;

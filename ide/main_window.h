@@ -90,6 +90,7 @@ class TForm_Interpretator : public QMainWindow, public RunHost {
   void ShowMessageBox(const QString& text, MessageIcon icon) override;
   bool AskQuestion(const QString& text) override;
   bool HasBreakpoint(int line) override;
+  bool HasBreakpoints() override;
   void SetCurrentLineMark(int line) override;
   void SetCaretLine(int line) override;
   void RefreshViews() override;

@@ -39,6 +39,7 @@ bool TForm_Interpretator::AskQuestion(const QString& text) {
 }
 
 bool TForm_Interpretator::HasBreakpoint(int line) { return editor_->hasBreakpoint(line); }
+bool TForm_Interpretator::HasBreakpoints() { return editor_->hasBreakpoints(); }
 void TForm_Interpretator::SetCurrentLineMark(int line) { editor_->setCurrentLineMark(line); }
 void TForm_Interpretator::SetCaretLine(int line) {
   if (line >= 0 && line < editor_->QsciScintilla::lines()) editor_->setCursorPosition(line, 0);

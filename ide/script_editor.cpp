@@ -154,6 +154,8 @@ bool ScriptEditor::hasBreakpoint(int line) const {
   return line >= 0 && (markersAtLine(line) & (1u << BreakpointMarker));
 }
 
+bool ScriptEditor::hasBreakpoints() { return markerFindNext(0, 1u << BreakpointMarker) >= 0; }
+
 void ScriptEditor::toggleBreakpoint(int line) {
   if (hasBreakpoint(line)) markerDelete(line, BreakpointMarker);
   else markerAdd(line, BreakpointMarker);

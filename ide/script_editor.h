@@ -31,6 +31,7 @@ class ScriptEditor : public QsciScintilla {
   QStringList lines() const;
 
   bool hasBreakpoint(int line) const;
+  bool hasBreakpoints();
   void toggleBreakpoint(int line);
   void setCurrentLineMark(int line);
   int currentLineMark() const;

@@ -137,15 +137,6 @@ TEST_F(EngineDifferential, BenchmarkPrograms) {
 constexpr std::uint32_t kFirstSeed = 1;
 constexpr int kGeneratedScripts = 500;
 
-// Generated scripts that Start and Step run differently today, for the reasons KnownDifferences
-// shows on small scripts. They are checked to differ still, so that the list stays true; a change
-// of the generator changes the scripts, and the list is made anew from the seeds that fail.
-const std::map<std::uint32_t, const char*> kKnownDifferentSeeds = {
-    {35, "line 61 compares `g3` with the result of Fn2, which changes g3"},
-    {59, "line 65 reads `g2` and calls Fn1, which changes it"},
-    {486, "line 10 reads `text` and calls Fn3, which empties it"},
-};
-
 TEST_F(EngineDifferential, GeneratedScripts) {
   int failed = 0, planted = 0, plantedAndFailed = 0, pictures = 0, tryCalls = 0;
   static const QRegularExpression tryCall(u"^ *try .*Fn\\d+\\("_s, QRegularExpression::MultilineOption);
@@ -153,16 +144,7 @@ TEST_F(EngineDifferential, GeneratedScripts) {
   for (std::uint32_t seed = kFirstSeed; seed < kFirstSeed + kGeneratedScripts; ++seed) {
     const GeneratedScript script = GenerateScript(seed);
     const QString source = u"generated script, seed %1"_s.arg(seed);
-    RunRecord r;
-    if (const auto known = kKnownDifferentSeeds.find(seed); known != kKnownDifferentSeeds.end()) {
-      const TwoRuns runs = RunBothWays(script.text);
-      EXPECT_NE(runs.started.Describe(), runs.stepped.Describe())
-          << source.toStdString() << " (" << known->second
-          << ") now runs the same both ways: take it off kKnownDifferentSeeds";
-      r = runs.started;
-    } else {
-      r = ExpectSameRuns(source, script.text);
-    }
+    const RunRecord r = ExpectSameRuns(source, script.text);
     failed += !r.errors.isEmpty();
     planted += script.faultPlanted;
     plantedAndFailed += script.faultPlanted && !r.errors.isEmpty();
@@ -214,18 +196,17 @@ TEST_F(EngineDifferential, TryLinesThatCallScriptFunctions) {
   }
 }
 
-// Start and Step part ways on these today; the rebuilt engine is to settle them. Each case is
-// checked to differ still, and how.
-TEST_F(EngineDifferential, KnownDifferences) {
-  // A line that reads a global which a script function called on the same line changes: Start
-  // takes the value the global had before the call, Step the value after it (the calling line
-  // runs again after the RETURN).
-  // The same with an element of a global array.
-  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s, u"x = F() + A[1]"_s}) {
-    const TwoRuns sideEffect = RunBothWays(u"g = 1\narray A[1] float = (1)\n"_s + line +
-                                           u"\nstop\nfunction F()\n  g = 10\n  A[1] = 10\n  return 0"_s);
-    EXPECT_EQ(ViewValue(sideEffect.started, u"x"_s), u"1"_s) << line.toStdString();
-    EXPECT_EQ(ViewValue(sideEffect.stepped, u"x"_s), u"10"_s) << line.toStdString();
+// A line that waits for a script function it steps into runs again after the RETURN, yet sees
+// what it read before the call: a global or an element the body changes keeps the value the
+// line read first, as in a run that never stops.
+TEST_F(EngineDifferential, AWaitingLineSeesWhatItReadBeforeTheCall) {
+  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s, u"x = F() + A[1]"_s, u"x = A[g] + F()"_s}) {
+    const QString text = u"g = 1\narray A[2] float = (1, 1)\n"_s + line +
+                         u"\ny = g + A[1]\nstop\nfunction F()\n  g = 10\n  A[1] = 10\n  return 0"_s;
+    const RunRecord r = ExpectSameRuns(text, text);
+    EXPECT_TRUE(r.errors.isEmpty()) << line.toStdString();
+    EXPECT_EQ(ViewValue(r, u"x"_s), u"1"_s) << line.toStdString();
+    EXPECT_EQ(ViewValue(r, u"y"_s), u"20"_s) << line.toStdString();
   }
 }
 

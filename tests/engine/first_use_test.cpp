@@ -341,15 +341,18 @@ TEST_F(FirstUse, UnitsDeclareArraysWithTheLimitsOfADeclaration) {
 // Stepped, a caller's line runs again after the RETURN and may fail before it takes the value
 // waiting for it; the next run must not take that value.
 TEST_F(FirstUse, StartAfterAFailedReturnTakesNoWaitingValue) {
+  // The innermost call puts a shorter array in A's place: the lines waiting for it read A[3]
+  // before the call, and again when they run after it.
   const QStringList script = {u"array A[3] int = (1, 1, 1)"_s, u"g = 1"_s, u"f = Fact(3)"_s, u"stop"_s,
-                              u"function Fact(_n)"_s, u"  if _n <= 1"_s, u"    g = 0"_s, u"    return 1"_s,
-                              u"  return A[g] + Fact(_n - 1)"_s};
+                              u"function Fact(_n)"_s, u"  if _n <= 1"_s, u"    A = Small()"_s,
+                              u"    return 1"_s, u"  return A[3] + Fact(_n - 1)"_s, u"function Small()"_s,
+                              u"  array _T[1] int = (1)"_s, u"  return _T"_s};
   ASSERT_EQ(U8(Run(script)), "");
   const QString started = Value(u"f"_s);
   ASSERT_EQ(U8(started), "3");
   Load(script);
   for (int k = 0; k < 100 && host.errors.isEmpty(); ++k) Step();
-  ASSERT_EQ(U8(host.errors.value(0)), U8(ErrorAt(8, 153, {u"A"_s}))) << "A[0] once the innermost call set g";
+  ASSERT_EQ(U8(host.errors.value(0)), U8(ErrorAt(8, 153, {u"A"_s}))) << "A[3] once the innermost call made A shorter";
   host.errors.clear();
   A_StartExecute(RunInitiator::Start);
   EXPECT_TRUE(host.errors.isEmpty()) << U8(host.errors.value(0));

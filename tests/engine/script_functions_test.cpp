@@ -1,6 +1,8 @@
 // Script functions: calls, parameters, return values, scopes and stepping through bodies.
+#include "engine/evaluator.h"
 #include "engine/local_texts.h"
 #include "script_runner.h"
+#include "test_units.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -316,6 +318,41 @@ TEST_F(ScriptFunctions, SteppingTwoCallsOnOneLineEntersEachBody) {
   EXPECT_EQ(Engine().Blocks[1].FunctionExpression, u"Two(2)"_s);
   EXPECT_EQ(Value(u"s"_s), QString());
   EXPECT_TRUE(host.errors.isEmpty());
+}
+
+// A built-in with a side effect: tick() counts its calls and gives the count.
+class Ticker : public ListUnit {
+ public:
+  Ticker() : ListUnit(wkEmbeddedFunction, {u"tick"_s}) {}
+  int calls = 0;
+  void Dispatch(const QString&, const TWordArray&, TWordStatus& result) override { SetNumber(result, ++calls, wkInt); }
+};
+
+// The calling line runs again after a stepped RETURN; what it read and the built-ins it called
+// before the call keep their values, so that stepping gives what Start gives and a built-in
+// with a side effect runs once. The values are logged only while the line waits.
+TEST_F(ScriptFunctions, ALineRunAgainAfterASteppedCallTakesWhatItHadBefore) {
+  Ticker ticker;
+  ScopedUnits units{&ticker};
+  const QStringList script = {u"g = 1"_s, u"x = tick() + F() + g"_s, u"y = g + tick()"_s, u"stop"_s,
+                              u"function F()"_s, u"  g = 10"_s, u"  return 0"_s};
+  EXPECT_EQ(Run(script), QString());
+  EXPECT_EQ(Value(u"x"_s), u"2"_s);
+  EXPECT_EQ(Value(u"y"_s), u"12"_s);
+  EXPECT_EQ(ticker.calls, 2);
+
+  ticker.calls = 0;
+  Load(script);
+  for (int i = 0; i < 2; ++i) A_StepExecute(RunInitiator::Step);  // into F
+  EXPECT_EQ(Engine().CurrentLine, 5);
+  A_StepExecute(RunInitiator::Step);
+  A_StepExecute(RunInitiator::Step);  // RETURN: the calling line completes
+  EXPECT_EQ(Engine().CurrentLine, 2);
+  A_StepExecute(RunInitiator::Step);
+  EXPECT_EQ(Value(u"x"_s), u"2"_s);
+  EXPECT_EQ(Value(u"y"_s), u"12"_s);
+  EXPECT_EQ(ticker.calls, 2);
+  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
 }
 
 // The run loop asks for a breakpoint after each line, about the next one; the first line of a

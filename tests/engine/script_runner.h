@@ -27,6 +27,7 @@ class RecordingHost : public RunHost {
     (icon == MessageIcon::Error ? errors : messages).append(text);
   }
   bool HasBreakpoint(int line) override { return breakpoints.count(line) > 0; }
+  bool HasBreakpoints() override { return !breakpoints.empty(); }
   bool PauseRequested() override { return pauseAfterSteps >= 0 && ++stepsSeen > pauseAfterSteps; }
   void SetCurrentLineMark(int) override { ++marks; }
   void SetActionStatusWorkMode(bool) override { ++workModeSwitches; }
