@@ -340,7 +340,8 @@ void ExecuteStep() {
   }
   logTryError(startLine);
   if (!ErrorPending() || e.TryFlag) {
-    ++e.StepCount;
+    // A line waiting for a call it stepped into counts once it completes, as in a run.
+    if (!e.ScriptCallSuspended) ++e.StepCount;
     // A RETURN that the stepper completes runs the calling line again, which takes the value;
     // when that line is itself a RETURN, its function returns in the same step.
     while (kind == wkReturn && !ErrorPending() &&
@@ -356,6 +357,7 @@ void ExecuteStep() {
       const int callingLine = e.CurrentLine;
       e.TryErrorText.clear();
       if (!runLine(kind, true) || (ErrorPending() && !e.TryFlag)) return;
+      if (!e.ScriptCallSuspended) ++e.StepCount;
       logTryError(callingLine);
     }
     if (e.BlockDepth == 0) DeleteTemporaryArrays();

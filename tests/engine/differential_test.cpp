@@ -51,16 +51,10 @@ struct TwoRuns {
   RunRecord started, stepped;
 };
 
-// The runs with what may differ between them left out: the clock's values, and the count of
-// executed lines of a run stopped by an error. Step counts a line that calls a script function
-// when it enters the body, Start once the line is complete: a line that fails after its call
-// returned ("x = F(3) / 0") is counted by Step alone.
+// The runs with what may differ between them left out: the clock's values.
 TwoRuns RunBothWays(const QString& text) {
   TwoRuns runs{RunStarted(text), RunStepped(text)};
-  for (RunRecord* r : {&runs.started, &runs.stepped}) {
-    r->views.removeIf(ReadsTheClock);
-    if (!r->errors.isEmpty()) r->lines = -1;
-  }
+  for (RunRecord* r : {&runs.started, &runs.stepped}) r->views.removeIf(ReadsTheClock);
   return runs;
 }
 
@@ -210,14 +204,13 @@ TEST_F(EngineDifferential, AWaitingLineSeesWhatItReadBeforeTheCall) {
   }
 }
 
-// Not compared (see RunBothWays): a line that fails after the script function it called has
-// returned is counted as executed by Step, which counted it on entering the body, and not by Start.
-TEST_F(EngineDifferential, LinesCountedDifferAfterAnErrorOnACallingLine) {
+// A line that calls a script function counts once it is complete, also when stepped: one that
+// fails after its call returned is not counted either way.
+TEST_F(EngineDifferential, ALineThatFailsAfterItsCallIsNotCounted) {
   const QString script = u"x = F(3) / 0\nstop\nfunction F(_a)\n  return _a"_s;
-  const RunRecord started = RunStarted(script), stepped = RunStepped(script);
-  EXPECT_EQ(started.errors, stepped.errors);
-  EXPECT_EQ(started.lines, 1);
-  EXPECT_EQ(stepped.lines, 2);
+  const RunRecord r = ExpectSameRuns(script, script);
+  EXPECT_EQ(r.errors.size(), 1);
+  EXPECT_EQ(r.lines, 1);
 }
 
 TEST_F(EngineDifferential, GeneratorIsDeterministic) {
