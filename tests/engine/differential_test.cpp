@@ -118,6 +118,13 @@ TEST_F(EngineDifferential, TutorialExamples) {
   EXPECT_GE(examples, 20);
 }
 
+// The fuzz targets' seed scripts: calls, recursion, arrays, powers, compiled bodies.
+TEST_F(EngineDifferential, FuzzSeedScripts) {
+  const QStringList names = QDir(QStringLiteral(TRESSALY_SOURCE_DIR "/tests/fuzz/seeds")).entryList({u"*.txt"_s});
+  EXPECT_GE(names.size(), 5);
+  for (const QString& name : names) ExpectSameRuns(u"tests/fuzz/seeds/"_s + name, ReadSource(u"tests/fuzz/seeds/"_s + name));
+}
+
 TEST_F(EngineDifferential, BenchmarkPrograms) {
   const QStringList names = QDir(QStringLiteral(TRESSALY_SOURCE_DIR "/bench/suite")).entryList({u"*.txt"_s});
   EXPECT_GE(names.size(), 7);
