@@ -1,5 +1,7 @@
 #include "unit_support/validation.h"
 
+#include <array>
+
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 
@@ -13,15 +15,17 @@ bool IsTypeWord(const QString& t) {
   return kTypes.contains(t);
 }
 
-bool Accepts(TWordKind kind, const QString& type) {
-  switch (kind) {
-    case wkString:
-    case wkStringDQ: return type == u"string"_s || type == u"anytype"_s;
-    case wkFloat: return type == u"int"_s || type == u"float"_s || type == u"anytype"_s;
-    case wkBool: return type == u"boolean"_s || type == u"anytype"_s;
-    case wkArrayName: return type == u"array"_s || type == u"anytype"_s;
-    default: return true;
-  }
+// The argument kinds a parameter of the type takes: a text, a number, a truth value or an
+// array only where the type says so; any other kind always (the function decides).
+std::uint64_t AcceptedKinds(const QString& type) {
+  const auto bit = [](TWordKind k) { return std::uint64_t(1) << k; };
+  const bool any = type == u"anytype"_s;
+  std::uint64_t kinds = ~(bit(wkString) | bit(wkStringDQ) | bit(wkFloat) | bit(wkBool) | bit(wkArrayName));
+  if (any || type == u"string"_s) kinds |= bit(wkString) | bit(wkStringDQ);
+  if (any || type == u"int"_s || type == u"float"_s) kinds |= bit(wkFloat);
+  if (any || type == u"boolean"_s) kinds |= bit(wkBool);
+  if (any || type == u"array"_s) kinds |= bit(wkArrayName);
+  return kinds;
 }
 
 QString Translated(const QString& english) {
@@ -31,12 +35,12 @@ QString Translated(const QString& english) {
 }
 
 const Signature& SignatureOf(const DescriptionTable& table, int slot) {
-  // Parsed on first use; the tables are constants.
-  static QHash<const T_FunctionDescription*, Signature> cache;
-  const T_FunctionDescription* d = &table.entries[std::size_t(slot)];
-  auto it = cache.find(d);
-  if (it == cache.end()) it = cache.insert(d, ParseSignature(d->Formula));
-  return *it;
+  // A table's signatures are parsed together on its first call; the tables are constants.
+  static std::array<std::vector<Signature>, std::size_t(TableId::Topics) + 1> parsed;
+  std::vector<Signature>& signatures = parsed[std::size_t(table.id)];
+  if (signatures.empty())
+    for (const T_FunctionDescription& d : table.entries) signatures.push_back(ParseSignature(d.Formula));
+  return signatures[std::size_t(slot)];
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ Signature ParseSignature(const QString& f) {
     if (type.isEmpty()) type = u"anytype"_s;
     const bool bad = !IsTypeWord(type);
     if (colon < firstClose) {
-      s.parameters.push_back({type, nextIsVar, bad});
+      s.parameters.push_back({type, nextIsVar, bad, AcceptedKinds(type)});
       nextIsVar = false;
       if (optionalStart < 0 || colon < optionalStart) s.required = int(s.parameters.size());
       if (bad) return s;  // the scan stops at a bad type word
@@ -125,8 +129,9 @@ QString ValidateFunctionCall(TWordKind kind, QString& name, const TWordArray& ar
                        u" ("_s + a.str + (a.str.isEmpty() ? u") is undefined. "_s : u") is incorrect. "_s));
       return {};
     }
-    const QString& type = sig.parameters[std::size_t(n)].type;
-    if (!Accepts(a.kind, type)) {
+    const Signature::Parameter& parameter = sig.parameters[std::size_t(n)];
+    if (!parameter.Accepts(a.kind)) {
+      const QString& type = parameter.type;
       RaiseScriptError(Translated(u"Function"_s) + u" \""_s + name + u"\". "_s + Translated(u"Parameter"_s) +
                        u" № "_s + QString::number(n + 1) + Translated(u" must be"_s) + u"\" "_s + type +
                        u"\". "_s);

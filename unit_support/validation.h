@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "engine/words.h"
 #include "unit_support/descriptions.h"
@@ -13,6 +14,8 @@ struct Signature {
     QString type;        // lower case; "anytype" for an empty type word
     bool mustBeVariable = false;
     bool badType = false;  // not one of the six type words
+    std::uint64_t acceptedKinds = 0;  // one bit per TWordKind an argument may have
+    bool Accepts(TWordKind kind) const { return (acceptedKinds >> kind) & 1u; }
   };
   std::vector<Parameter> parameters;
   int required = 0;

@@ -106,6 +106,10 @@ TEST_F(Validation, ArgumentKinds) {
   array.kind = wkArrayName;
   array.str = u"A"_s;
   EXPECT_TRUE(Check(u"LenStr"_s, Args({array})).contains(u"must be\" string\""_s));
+  EXPECT_EQ(Check(u"Array_Length"_s, Args({array})), u"Array_Length"_s);
+  EXPECT_TRUE(Check(u"Array_Length"_s, Args({Str(u"A"_s)})).contains(u"must be\" array\""_s));
+  const Signature any = ParseSignature(u"Ord(Str:):float"_s);  // an empty type word takes every kind
+  for (TWordKind k : {wkString, wkStringDQ, wkFloat, wkInt, wkBool, wkArrayName}) EXPECT_TRUE(any.parameters[0].Accepts(k));
   TWordStatus intValue = Num(3);
   intValue.kind = wkInt;  // accepted for any declared type
   EXPECT_EQ(Check(u"UpperCase"_s, Args({intValue})), u"UpperCase"_s);
