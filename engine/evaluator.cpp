@@ -299,9 +299,14 @@ void EvaluateRange(const TWordArray& words, int from, int to, TWordStatus& resul
   }
   const DepthGuard guard(e.EvaluationDepth);
   // A variable alone is its value: what the phases would make of it, without a copy of the list.
+  // So is a number, text or truth value written alone (the phases leave it as it is).
   if (from == to && IsLoneVariable(words[from])) {
     result = words[from];
     if (!SubstituteVariable(result)) result = EmptyWord;
+    return;
+  }
+  if (from == to && IsLoneValue(words[from])) {
+    result = words[from];
     return;
   }
   // The words of the executing line and of call arguments keep programs for their numeric

@@ -20,6 +20,12 @@ inline bool IsLoneVariable(const TWordStatus& word) {
   return word.var_index >= 1 && word.power == 0 && word.kind != wkUnknownIdentifier;
 }
 
+// A value written alone that the phases leave as it is: a number, a text or a truth value.
+inline bool IsLoneValue(const TWordStatus& word) {
+  return word.var_index == 0 && word.power == 0 && word.slot == 0 &&
+         (IsNumberKind(word.kind) || IsStringKind(word.kind) || word.kind == wkBool);
+}
+
 // The number words from..to stand for when they are a variable holding a number or have a
 // numeric program that gives one, read without writing a text; false when they must go to
 // EvaluateRange.
