@@ -264,6 +264,8 @@ void EndLineCalls(int level) {
   if (!calls.values.empty() || !calls.reads.empty()) Forget(calls);
 }
 
+bool LineHasLoggedReads() { return !CallsOfLevel(Engine().FunctionLevel).reads.empty(); }
+
 bool ReplayedRead(std::int32_t variable, const QString& name, std::int64_t offset, TWordStatus& value) {
   EngineState::CompletedCalls& calls = CallsOfLevel(Engine().FunctionLevel);
   if (calls.nextRead >= calls.reads.size() || !SameRead(calls.reads[calls.nextRead], variable, name, offset))

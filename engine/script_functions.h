@@ -49,6 +49,8 @@ void TakeCompletedCallsFrom(std::size_t taken);
 // (0, the array's name and the offset) or a built-in call's value (-1 and the call's text).
 // ReplayedRead gives the value the line's earlier pass read at this point, when it is the same
 // read; LogRead keeps a value read anew.
+// Whether the current line's earlier pass logged reads (asked after BeginLineCalls).
+bool LineHasLoggedReads();
 bool ReplayedRead(std::int32_t variable, const QString& name, std::int64_t offset, TWordStatus& value);
 void LogRead(std::int32_t variable, const QString& name, std::int64_t offset, const TWordStatus& value);
 

@@ -199,14 +199,17 @@ void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   EngineState& e = Engine();
   const LocalShared<const LineWords> line = ReadLineWords(e.CurrentLine);
   const ProgramWordsScope executing(line ? &line->words : nullptr, line ? &line->programs : nullptr);
-  // A line reads through the log while it may wait for a call: stepped, or with a breakpoint
-  // that may halt a call (a Pause inside a call of a fast run is not foreseen: a line halted so
-  // reads anew after the RETURN). A called body's lines set it for themselves.
+  // A line reads through the log while it may wait for a call (stepped, or with a breakpoint
+  // that may halt a call) and while it has logged reads to take again, however the run goes on
+  // (a line stepped into its call and then continued). A Pause inside a call of a fast run is
+  // not foreseen: a line halted so reads anew after the RETURN. A called body's lines set it for
+  // themselves.
   struct LogReadsScope {
     bool outer = Engine().LogReads;
     ~LogReadsScope() { Engine().LogReads = outer; }
   } logReadsScope;
-  e.LogReads = line && line->mayCallScript && (e.RunMode == rmSingleStep || RunControl().BreakpointsSet);
+  e.LogReads = line && line->mayCallScript &&
+               (e.RunMode == rmSingleStep || RunControl().BreakpointsSet || LineHasLoggedReads());
   if (line && line->text.isEmpty()) {
     ++e.CurrentLine;
     return;

@@ -353,6 +353,28 @@ TEST_F(ScriptFunctions, ALineRunAgainAfterASteppedCallTakesWhatItHadBefore) {
   EXPECT_EQ(Value(u"y"_s), u"12"_s);
   EXPECT_EQ(ticker.calls, 2);
   EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+
+  // Halted at a breakpoint inside F, then continued.
+  ticker.calls = 0;
+  host.breakpoints = {5};
+  EXPECT_EQ(Run(script), QString());
+  ASSERT_EQ(Engine().CurrentLine, 5);
+  host.breakpoints.clear();
+  A_Continue_runExecute(RunInitiator::Continue);
+  EXPECT_EQ(Value(u"x"_s), u"2"_s);
+  EXPECT_EQ(Value(u"y"_s), u"12"_s);
+  EXPECT_EQ(ticker.calls, 2);
+
+  // Stepped into F, then continued: the line takes its logged reads all the same.
+  ticker.calls = 0;
+  Load(script);
+  for (int i = 0; i < 2; ++i) A_StepExecute(RunInitiator::Step);
+  ASSERT_EQ(Engine().CurrentLine, 5);
+  A_Continue_runExecute(RunInitiator::Continue);
+  EXPECT_EQ(Value(u"x"_s), u"2"_s);
+  EXPECT_EQ(Value(u"y"_s), u"12"_s);
+  EXPECT_EQ(ticker.calls, 2);
+  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
 }
 
 // The run loop asks for a breakpoint after each line, about the next one; the first line of a
