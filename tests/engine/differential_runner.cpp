@@ -7,6 +7,7 @@
 #include "engine/engine_state.h"
 #include "engine/line_text.h"
 #include "engine/messages.h"
+#include "engine/names.h"
 #include "engine/run_control.h"
 #include "engine/variable_view.h"
 #include "script_runner.h"
@@ -87,6 +88,31 @@ RunRecord RunStarted(const QString& scriptText) {
   A_StartExecute(RunInitiator::Start);
   RunRecord r = run.Record();
   r.lines = Engine().StepCount;
+  r.ended = run.host.stepsSeen <= kDifferentialStepLimit;
+  return r;
+}
+
+RunRecord RunHalted(const QString& scriptText) {
+  FreshRun run(scriptText);
+  run.host.pauseAfterSteps = kDifferentialStepLimit;
+  const EngineState& e = Engine();
+  // On the first statement of each body (Continue passes over blank and comment lines, which a
+  // run counts as it walks over them).
+  const auto code = [&e](int line) { return AsciiUpper(TrimControl(StripComment(e.ScriptLines[line]))); };
+  for (int i = 0; i < e.ScriptLines.size(); ++i) {
+    if (!code(i).startsWith(u"FUNCTION "_s)) continue;
+    int first = i + 1;
+    while (first < e.ScriptLines.size() && code(first).isEmpty()) ++first;
+    run.host.breakpoints.insert(first);
+  }
+  A_StartExecute(RunInitiator::Start);
+  long long lines = e.StepCount;
+  while (!MainProgramEnded() && run.host.errors.isEmpty() && run.host.stepsSeen <= kDifferentialStepLimit) {
+    A_Continue_runExecute(RunInitiator::Continue);
+    lines += e.StepCount;
+  }
+  RunRecord r = run.Record();
+  r.lines = lines;
   r.ended = run.host.stepsSeen <= kDifferentialStepLimit;
   return r;
 }

@@ -1,5 +1,6 @@
-// Runs one script two ways from a fresh engine and a fresh graphics surface (console mode's), as Start runs it and as Step runs it line by
-// line, and records what each way leaves behind, so that the two records can be compared.
+// Runs one script from a fresh engine and a fresh graphics surface (console mode's) as Start runs
+// it, as Step runs it line by line, or halted inside every call and continued, and records what
+// each way leaves behind, so that the records can be compared.
 #pragma once
 
 #include <QString>
@@ -29,3 +30,7 @@ RunRecord RunStarted(const QString& scriptText);
 // Step (A_StepExecute) from a fresh engine, over and over until the main program ends at a
 // stop line or the end, or an error box is shown.
 RunRecord RunStepped(const QString& scriptText);
+// Start from a fresh engine with a breakpoint on the first statement of every script function,
+// then Continue (A_Continue_runExecute) at every halt until the main program ends or an error
+// box is shown; the lines executed are summed over the start and the continuations.
+RunRecord RunHalted(const QString& scriptText);

@@ -1,14 +1,14 @@
-// Every script is run twice from a fresh engine, once with Start and once stepped line by line,
-// and the two runs must leave the same views (global and local variables, arrays), the same
-// boxes, the same picture, the marker on the same line and (unless an error stopped them) the
-// same count of executed lines. The scripts: the examples that need no dialog, board, office or
-// server, the tutorials' examples, the benchmark programs at small sizes, and a few hundred
-// generated ones.
+// Every script is run three ways from a fresh engine: with Start, stepped line by line, and with
+// Start halted at a breakpoint inside every script-function call and continued. The runs must
+// leave the same views (global and local variables, arrays), the same boxes, the same picture,
+// the marker on the same line and the same count of executed lines. The scripts: the examples
+// that need no dialog, board, office or server, the tutorials' examples, the benchmark programs
+// at small sizes, the fuzz seeds and a few hundred generated ones.
 //
 // Stepping enters the body of every script function a line calls, and the calling line runs
-// again after the RETURN to take the value; the line is counted once either way, so the counts
-// agree. Otherwise the runs differ only in what the user watches while they go (marks, status
-// panels), and where KnownDifferences says.
+// again after the RETURN to take the value, with what it read before the call; the line is
+// counted once it completes, so the counts agree. Otherwise the runs differ only in what the
+// user watches while they go (marks, status panels).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -47,26 +47,29 @@ QString Numbered(const QString& text) {
 // clock at different moments.
 bool ReadsTheClock(const QString& row) { return row.section(u'\t', 0, 0).remove(u'*') == u"today"_s; }
 
-struct TwoRuns {
-  RunRecord started, stepped;
+struct Runs {
+  RunRecord started, stepped, halted;
 };
 
 // The runs with what may differ between them left out: the clock's values.
-TwoRuns RunBothWays(const QString& text) {
-  TwoRuns runs{RunStarted(text), RunStepped(text)};
-  for (RunRecord* r : {&runs.started, &runs.stepped}) r->views.removeIf(ReadsTheClock);
+Runs RunEveryWay(const QString& text) {
+  Runs runs{RunStarted(text), RunStepped(text), RunHalted(text)};
+  for (RunRecord* r : {&runs.started, &runs.stepped, &runs.halted}) r->views.removeIf(ReadsTheClock);
   return runs;
 }
 
-// Runs the script both ways; on a difference, says which script (its source and seed), shows
-// it with line numbers and where the two records part. Returns the record of Start.
+// Runs the script every way; on a difference, says which script (its source and seed), shows
+// it with line numbers and where the records part. Returns the record of Start.
 RunRecord ExpectSameRuns(const QString& source, const QString& text) {
-  const TwoRuns runs = RunBothWays(text);
-  EXPECT_TRUE(runs.started.ended && runs.stepped.ended) << source.toStdString() << " did not end";
+  const Runs runs = RunEveryWay(text);
+  EXPECT_TRUE(runs.started.ended && runs.stepped.ended && runs.halted.ended) << source.toStdString() << " did not end";
   // Compared as texts, so that a failure shows where the records part.
   EXPECT_EQ(runs.started.Describe().toStdString(), runs.stepped.Describe().toStdString())
       << "Start (first) and Step (second) differ on " << source.toStdString() << ":\n"
       << Numbered(text).toStdString();
+  EXPECT_EQ(runs.started.Describe().toStdString(), runs.halted.Describe().toStdString())
+      << "Start (first) and Start halted in every call, continued (second) differ on " << source.toStdString()
+      << ":\n" << Numbered(text).toStdString();
   return runs.started;
 }
 
