@@ -336,12 +336,17 @@ TEST_F(ScriptFunctions, ALineRunAgainAfterASteppedCallTakesWhatItHadBefore) {
   ScopedUnits units{&ticker};
   const QStringList script = {u"g = 1"_s, u"x = tick() + F() + g"_s, u"y = g + tick()"_s, u"stop"_s,
                               u"function F()"_s, u"  g = 10"_s, u"  return 0"_s};
+  // What Start gives, however the run got there; then ready for the next way.
+  const auto expectStartsValues = [&](const char* way) {
+    EXPECT_EQ(Value(u"x"_s), u"2"_s) << way;
+    EXPECT_EQ(Value(u"y"_s), u"12"_s) << way;
+    EXPECT_EQ(ticker.calls, 2) << way;
+    EXPECT_TRUE(host.errors.isEmpty()) << way << host.errors.join(u'|').toStdString();
+    ticker.calls = 0;
+  };
   EXPECT_EQ(Run(script), QString());
-  EXPECT_EQ(Value(u"x"_s), u"2"_s);
-  EXPECT_EQ(Value(u"y"_s), u"12"_s);
-  EXPECT_EQ(ticker.calls, 2);
+  expectStartsValues("Start");
 
-  ticker.calls = 0;
   Load(script);
   for (int i = 0; i < 2; ++i) A_StepExecute(RunInitiator::Step);  // into F
   EXPECT_EQ(Engine().CurrentLine, 5);
@@ -349,32 +354,20 @@ TEST_F(ScriptFunctions, ALineRunAgainAfterASteppedCallTakesWhatItHadBefore) {
   A_StepExecute(RunInitiator::Step);  // RETURN: the calling line completes
   EXPECT_EQ(Engine().CurrentLine, 2);
   A_StepExecute(RunInitiator::Step);
-  EXPECT_EQ(Value(u"x"_s), u"2"_s);
-  EXPECT_EQ(Value(u"y"_s), u"12"_s);
-  EXPECT_EQ(ticker.calls, 2);
-  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+  expectStartsValues("stepped");
 
-  // Halted at a breakpoint inside F, then continued.
-  ticker.calls = 0;
   host.breakpoints = {5};
   EXPECT_EQ(Run(script), QString());
   ASSERT_EQ(Engine().CurrentLine, 5);
   host.breakpoints.clear();
   A_Continue_runExecute(RunInitiator::Continue);
-  EXPECT_EQ(Value(u"x"_s), u"2"_s);
-  EXPECT_EQ(Value(u"y"_s), u"12"_s);
-  EXPECT_EQ(ticker.calls, 2);
+  expectStartsValues("halted at a breakpoint inside F, then continued");
 
-  // Stepped into F, then continued: the line takes its logged reads all the same.
-  ticker.calls = 0;
   Load(script);
   for (int i = 0; i < 2; ++i) A_StepExecute(RunInitiator::Step);
   ASSERT_EQ(Engine().CurrentLine, 5);
   A_Continue_runExecute(RunInitiator::Continue);
-  EXPECT_EQ(Value(u"x"_s), u"2"_s);
-  EXPECT_EQ(Value(u"y"_s), u"12"_s);
-  EXPECT_EQ(ticker.calls, 2);
-  EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
+  expectStartsValues("stepped into F, then continued");
 }
 
 // The run loop asks for a breakpoint after each line, about the next one; the first line of a
