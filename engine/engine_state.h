@@ -12,12 +12,14 @@
 
 #include "engine/array_elements.h"
 #include "engine/script_lines.h"
+#include "engine/symbols.h"
 #include "engine/words.h"
 
 // ---- Variables -------------------------------------------------------------------------------
 
 struct Tvariable {
   QString VarName;
+  SymbolId symbol = kNoSymbol;  // VarName's, set as the variable joins the table
   TWordKind kind = wkNone;
   std::int32_t function_level = 0;
   std::int32_t parameter_var_index = 0;
@@ -117,6 +119,9 @@ struct EngineState {
   // RemoveVariable and ClearVariables): a returning call stops looking for its locals once it
   // has found them all.
   std::vector<std::int32_t> VariablesOfLevel;
+  // For each symbol, by function level: the index of the first variable of that name and level,
+  // or -1 (kept by AppendVariable, RemoveVariable and ClearVariables; read by FindVariable).
+  std::vector<std::vector<std::int32_t>> VariableCells;
   std::int32_t LastAssignedVariable = 0;
 
   std::vector<t_arr_specification> Arrays;  // used entries only; word index i is Arrays[i - 1]

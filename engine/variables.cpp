@@ -12,19 +12,37 @@ bool IsLocalName(QStringView name) {
   return name.startsWith(u'_');
 }
 
+namespace {
+
+// The cell of the symbol's first variable at the level; grown as needed when `grow` is set.
+std::int32_t* VariableCell(SymbolId symbol, int level, bool grow) {
+  auto& cells = Engine().VariableCells;
+  if (symbol < 0 || level < 0) return nullptr;
+  if (std::size_t(symbol) >= cells.size()) {
+    if (!grow) return nullptr;
+    cells.resize(std::size_t(symbol) + 1);
+  }
+  std::vector<std::int32_t>& byLevel = cells[std::size_t(symbol)];
+  if (std::size_t(level) >= byLevel.size()) {
+    if (!grow) return nullptr;
+    byLevel.resize(std::size_t(level) + 1, -1);
+  }
+  return &byLevel[std::size_t(level)];
+}
+
+int FirstVariableAt(SymbolId symbol, int level) {
+  const std::int32_t* cell = VariableCell(symbol, level, false);
+  return cell ? *cell : -1;
+}
+
+}  // namespace
+
 int FindVariable(QStringView name) {
   const EngineState& e = Engine();
-  const int n = int(e.Variables.size());
-  for (int i = 0; i < n; ++i)
-    if (e.Variables[std::size_t(i)].function_level == e.FunctionLevel &&
-        SameName(e.Variables[std::size_t(i)].VarName, name))
-      return i;
-  if (e.FunctionLevel > 0)
-    for (int i = 0; i < n; ++i)
-      if (e.Variables[std::size_t(i)].function_level == 0 &&
-          SameName(e.Variables[std::size_t(i)].VarName, name))
-        return i;
-  return -1;
+  const SymbolId symbol = FindSymbol(name);
+  if (symbol == kNoSymbol) return -1;
+  if (const int local = FirstVariableAt(symbol, e.FunctionLevel); local >= 0) return local;
+  return e.FunctionLevel > 0 ? FirstVariableAt(symbol, 0) : -1;
 }
 
 int SetVariable(const QString& name, const QString& value, TWordKind kind, int level) {
@@ -59,10 +77,13 @@ QString GetVariableText(QStringView name) {
 
 int AppendVariable(Tvariable v) {
   EngineState& e = Engine();
+  v.symbol = InternName(v.VarName);
   e.Variables.push_back(std::move(v));
   e.VariableOrder.push_back(0);
   const int index = int(e.Variables.size()) - 1;
   const Tvariable& appended = e.Variables.back();
+  if (std::int32_t* cell = VariableCell(appended.symbol, appended.function_level, true); cell && *cell < 0)
+    *cell = index;
   const std::size_t level = std::size_t(std::max(0, appended.function_level));
   if (e.VariablesOfLevel.size() <= level) e.VariablesOfLevel.resize(level + 1, 0);
   ++e.VariablesOfLevel[level];
@@ -124,8 +145,24 @@ void RemoveVariable(int index) {
   if (const std::size_t level = std::size_t(std::max(0, e.Variables[std::size_t(index)].function_level));
       level < e.VariablesOfLevel.size())
     --e.VariablesOfLevel[level];
+  const Tvariable removed = std::move(e.Variables[std::size_t(index)]);
   e.Variables.erase(e.Variables.begin() + index);
   e.VariableOrder.pop_back();
+  // The variables after it move down one place; the removed one's cell goes to the next
+  // variable of its name and level, if there is one.
+  for (std::size_t i = std::size_t(index); i < e.Variables.size(); ++i) {
+    const Tvariable& moved = e.Variables[i];
+    if (std::int32_t* cell = VariableCell(moved.symbol, moved.function_level, false); cell && *cell == int(i) + 1)
+      *cell = int(i);
+  }
+  if (std::int32_t* cell = VariableCell(removed.symbol, removed.function_level, false); cell && *cell == index) {
+    *cell = -1;
+    for (std::size_t i = std::size_t(index); i < e.Variables.size(); ++i)
+      if (e.Variables[i].symbol == removed.symbol && e.Variables[i].function_level == removed.function_level) {
+        *cell = int(i);
+        break;
+      }
+  }
   VariableRemovedFromNames(e.NamesGeneration, index);
 }
 
@@ -134,5 +171,6 @@ void ClearVariables() {
   e.Variables.clear();
   e.VariableOrder.clear();
   e.VariablesOfLevel.clear();
+  e.VariableCells.clear();
   NamesChanged();
 }

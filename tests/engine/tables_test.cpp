@@ -1,4 +1,7 @@
 // The variable and array tables: levels, underscore rules, lookup order and sorting.
+#include <random>
+
+#include "engine/names.h"
 #include "engine_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -66,6 +69,42 @@ void AddArray(const QString& name, int level = 0) {
   SortArrays();
 }
 }  // namespace
+
+// FindVariable reads a cell per name and level, kept as variables are appended and removed
+// anywhere in the table (duplicates of a name at one level included): it must answer what a
+// scan of the table in order answers.
+TEST_F(VariableTable, LookupByCellsAnswersAsAScanOfTheTable) {
+  EngineState& e = Engine();
+  const auto scan = [&e](const QString& name, int level) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const int wanted = pass == 0 ? level : 0;
+      if (pass == 1 && level == 0) break;
+      for (std::size_t i = 0; i < e.Variables.size(); ++i)
+        if (e.Variables[i].function_level == wanted && SameName(e.Variables[i].VarName, name)) return int(i);
+    }
+    return -1;
+  };
+  const QStringList names = {u"a"_s, u"A"_s, u"_b"_s, u"_B"_s, u"ж"_s, u"Ж"_s, u"count"_s, u"_i"_s};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    const int action = int(random() % 10);
+    if (action < 6 || e.Variables.empty()) {
+      Tvariable v;
+      v.VarName = names[qsizetype(random() % std::size_t(names.size()))];
+      v.function_level = int(random() % 4);
+      AppendVariable(std::move(v));
+    } else if (action < 9) {
+      RemoveVariable(int(random() % e.Variables.size()));
+    } else if (round % 97 == 0) {
+      ClearVariables();
+    }
+    for (int level = 0; level < 4; ++level) {
+      e.FunctionLevel = level;
+      for (const QString& name : names) ASSERT_EQ(FindVariable(name), scan(name, level)) << round;
+    }
+  }
+  e.FunctionLevel = 0;
+}
 
 TEST_F(ArrayTable, SortedByUpperCaseNameAndFoundByIndex) {
   AddArray(u"beta"_s);

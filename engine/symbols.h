@@ -1,0 +1,16 @@
+// Names interned once: every name the engine meets gets a number of its own, the same for every
+// way of writing its ASCII letters, so that a table keeps a cell per name instead of comparing
+// names along a list. Symbols are never taken back: a number always stands for one name.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+using SymbolId = std::int32_t;
+inline constexpr SymbolId kNoSymbol = -1;
+
+// The symbol of the name, made when the name is met for the first time.
+SymbolId InternName(QStringView name);
+// The symbol of the name when it was met before; kNoSymbol otherwise.
+SymbolId FindSymbol(QStringView name);
