@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/function_units.h"
 #include "engine/line_text.h"
 #include "engine/names.h"
 #include "engine/names_state.h"
@@ -42,20 +43,17 @@ RecentLine& RecentSlot(int line, const NamesState& state) {
 // followed by "(" inside a call's text is taken to be a call: the answer may be yes for a
 // line that calls none, never no for one that does.
 bool MayCallScriptFunction(const TWordArray& words) {
-  const QStringList& functions = Engine().ScriptFunctionNames;
   for (const TWordStatus& w : words) {
     if (w.kind == wkScriptFunction) return true;
     if (!IsCallKind(w.kind)) continue;
-    const QString upper = AsciiUpper(w.str);
-    for (qsizetype at = upper.indexOf(u'(') + 1; at > 0 && at < upper.size(); at = upper.indexOf(u'(', at) + 1)
-      for (const QString& name : functions) {
-        qsizetype end = at - 1;
-        while (end > 0 && upper[end - 1] == u' ') --end;
-        const qsizetype begin = end - name.size();
-        if (begin >= 0 && QStringView(upper).mid(begin, name.size()) == name &&
-            (begin == 0 || !IsIdentifierChar(upper[begin - 1])))
-          return true;
-      }
+    const QString& text = w.str;
+    for (qsizetype open = text.indexOf(u'('); open > 0; open = text.indexOf(u'(', open + 1)) {
+      qsizetype end = open;
+      while (end > 0 && text[end - 1] == u' ') --end;
+      qsizetype begin = end;
+      while (begin > 0 && IsIdentifierChar(text[begin - 1])) --begin;
+      if (begin < end && IsScriptFunctionName(QStringView(text).sliced(begin, end - begin))) return true;
+    }
   }
   return false;
 }

@@ -202,9 +202,11 @@ TEST_F(EngineDifferential, TryLinesThatCallScriptFunctions) {
 
 // A line that waits for a script function it steps into runs again after the RETURN, yet sees
 // what it read before the call: a global or an element the body changes keeps the value the
-// line read first, as in a run that never stops.
+// line read first, as in a run that never stops, also when the call stands in a built-in's
+// arguments.
 TEST_F(EngineDifferential, AWaitingLineSeesWhatItReadBeforeTheCall) {
-  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s, u"x = F() + A[1]"_s, u"x = A[g] + F()"_s}) {
+  for (const QString& line : {u"x = g + F()"_s, u"x = F() + g"_s, u"x = F() + A[1]"_s, u"x = A[g] + F()"_s,
+                            u"x = g + pow(F(), 1)"_s}) {
     const QString text = u"g = 1\narray A[2] float = (1, 1)\n"_s + line +
                          u"\ny = g + A[1]\nstop\nfunction F()\n  g = 10\n  A[1] = 10\n  return 0"_s;
     const RunRecord r = ExpectSameRuns(text, text);
