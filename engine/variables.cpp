@@ -150,18 +150,17 @@ void RemoveVariable(int index) {
   e.VariableOrder.pop_back();
   // The variables after it move down one place; the removed one's cell goes to the next
   // variable of its name and level, if there is one.
+  std::int32_t* handedOn = VariableCell(removed.symbol, removed.function_level, false);
+  if (handedOn && *handedOn == index) *handedOn = -1;
+  else handedOn = nullptr;
   for (std::size_t i = std::size_t(index); i < e.Variables.size(); ++i) {
     const Tvariable& moved = e.Variables[i];
     if (std::int32_t* cell = VariableCell(moved.symbol, moved.function_level, false); cell && *cell == int(i) + 1)
       *cell = int(i);
-  }
-  if (std::int32_t* cell = VariableCell(removed.symbol, removed.function_level, false); cell && *cell == index) {
-    *cell = -1;
-    for (std::size_t i = std::size_t(index); i < e.Variables.size(); ++i)
-      if (e.Variables[i].symbol == removed.symbol && e.Variables[i].function_level == removed.function_level) {
-        *cell = int(i);
-        break;
-      }
+    if (handedOn && moved.symbol == removed.symbol && moved.function_level == removed.function_level) {
+      *handedOn = int(i);
+      handedOn = nullptr;
+    }
   }
   VariableRemovedFromNames(e.NamesGeneration, index);
 }
