@@ -31,6 +31,17 @@ class Desktop:
         self.display = None
 
     def __enter__(self):
+        # A desktop that fails to come up is taken down again at once: Xvfb and openbox left
+        # running would hold the test's output open, and the test would hang until its timeout
+        # instead of failing.
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
         read_end, write_end = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
                                  "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
@@ -46,10 +57,9 @@ class Desktop:
         wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.processes.append(wm)
-        self._wait_for_window_manager()
-        return self
+        self._wait_for_window_manager(wm)
 
-    def _wait_for_window_manager(self):
+    def _wait_for_window_manager(self, wm):
         deadline = time.time() + 10
         while time.time() < deadline:
             probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
@@ -57,7 +67,8 @@ class Desktop:
             if "window id" in probe.stdout:
                 return
             time.sleep(0.1)
-        raise RuntimeError("openbox did not start")
+        ended = wm.poll()
+        raise RuntimeError("openbox did not start" + ("" if ended is None else f" (it ended with status {ended})"))
 
     def __exit__(self, *exc):
         for p in reversed(self.processes):
