@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/names.h"
+#include "engine/name_binding.h"
 
 int FindArray(QStringView name) {
   const EngineState& e = Engine();
@@ -31,16 +32,16 @@ void DeleteArray(int index1) {
   if (index1 < 1 || index1 > e.ArrayCount()) return;
   // An alias shares its caller's elements: dropping the entry's reference leaves them intact.
   e.Arrays.erase(e.Arrays.begin() + (index1 - 1));
-  NamesChanged();
+  ArraysChanged();
 }
 
 void ClearArrays() {
   Engine().Arrays.clear();
-  NamesChanged();
+  ArraysChanged();
 }
 
 void SortArrays() {
-  NamesChanged();
+  ArraysChanged();
   std::vector<t_arr_specification>& a = Engine().Arrays;
   std::stable_sort(a.begin(), a.end(),
                    [](const t_arr_specification& x, const t_arr_specification& y) {

@@ -7,6 +7,7 @@
 #include "engine/names.h"
 #include "engine/number_text.h"
 #include "engine/script_error.h"
+#include "engine/name_binding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +28,7 @@ void ResetConstantsTable() {
 
 void RegisterConstant(const QString& name, const QString& valueText) {
   ConstantsTable().append(name + u" = "_s + valueText);
-  NamesChanged();
+  RegistryChanged();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "engine/word_reader.h"
+#include "engine/name_binding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -151,5 +152,5 @@ const QByteArray& SharedByteBuffer() { return Engine().ByteBuffer; }
 
 void AddConstantLines(std::span<const char16_t* const> lines) {
   for (const char16_t* line : lines) ConstantsTable().append(QString::fromUtf16(line));
-  NamesChanged();
+  RegistryChanged();
 }

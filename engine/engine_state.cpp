@@ -2,6 +2,7 @@
 
 #include "engine/constants.h"
 #include "engine/function_units.h"
+#include "engine/name_binding.h"
 #include "engine/run_control.h"
 
 EngineState g_engine;
@@ -12,7 +13,8 @@ void ResetEngine() {
   // The generations keep counting up, so that nothing cached before the reset is taken after it.
   const auto script = Engine().ScriptGeneration;
   Engine() = EngineState{};
-  Engine().NamesGeneration = FreshNamesGeneration();
+  ArraysChanged();
+  RegistryChanged();
   Engine().ScriptGeneration = script + 1;
   ResetConstantsTable();
   RunControl() = RunControlState{};

@@ -190,11 +190,10 @@ struct EngineState {
   // no line can exhaust the stack.
   std::int32_t EvaluationDepth = 0;
 
-  // Changes whenever a name may classify differently: variables or arrays created, deleted or
-  // renamed, script functions listed, constants or units registered. One generation stands for
-  // one state of the names (names_generation.cpp). Cached line words are valid only for the
-  // generation (and function level) they were read in.
-  std::uint64_t NamesGeneration = 1;
+  // Generations of the arrays and of the registered names (constants, units, the script's
+  // functions): what classifies names besides the variables (name_binding.h).
+  std::uint64_t ArraysGeneration = 1;
+  std::uint64_t RegistryGeneration = 1;
   // Bumped by every write of ScriptLines (script_text.h): what is kept of a script's text is
   // valid for one generation.
   std::uint64_t ScriptGeneration = 1;
@@ -208,18 +207,6 @@ extern EngineState g_engine;
 inline EngineState& Engine() {
   return g_engine;
 }
-// Names generations (names_generation.cpp). Any change of the names takes a fresh generation;
-// appending and removing variables follow remembered changes, so that equal states met again
-// (a call's locals appended and removed) keep their generation.
-std::uint64_t FreshNamesGeneration();
-void NamesChanged();
-// After Variables received the variable at `index` (its last entry).
-void VariableAppendedToNames(const QString& name, int level, int index);
-// After the variable at `index` was removed from the state of generation `before`.
-void VariableRemovedFromNames(std::uint64_t before, int index);
-// The generation that appending the variable to the state of generation `from` has led to
-// before; 0 when that change is not remembered.
-std::uint64_t RememberedAppend(std::uint64_t from, const QString& name, int level);
 // An error of the current step is pending: every stage returns at once.
 inline bool ErrorPending() {
   return !Engine().ErrorText.isEmpty();
@@ -237,6 +224,7 @@ void ResetEngine();
 
 // 0-based index or -1: first among the current level's entries, then among the globals.
 int FindVariable(QStringView name);
+int FindVariable(SymbolId symbol);
 // Stores a value, creating the variable when needed; level -1 means the current level.
 // Returns the 0-based index, or -1 with ErrorText set (messages 125, 131).
 int SetVariable(const QString& name, const QString& value, TWordKind kind, int level = -1);

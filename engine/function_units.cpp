@@ -4,6 +4,7 @@
 
 #include "engine/engine_state.h"
 #include "engine/names.h"
+#include "engine/name_binding.h"
 
 namespace {
 
@@ -21,12 +22,12 @@ void RegisterFunctionUnit(FunctionUnit* unit) {
   if (!unit) return;
   g_units[unit->WordKind()] = unit;
   unit->AddConstants();
-  NamesChanged();
+  RegistryChanged();
 }
 
 void UnregisterFunctionUnit(TWordKind kind) {
   g_units[kind] = nullptr;
-  NamesChanged();
+  RegistryChanged();
 }
 
 namespace {

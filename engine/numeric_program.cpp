@@ -215,42 +215,6 @@ bool NumericPrograms::IndexValue(const TWordArray& words, int from, int to, Gene
   return IsPlainValueKind(r.kind);
 }
 
-bool NumericPrograms::PartsOf(int from, int to, ProgramParts& parts) const {
-  for (const auto& entry : entries_) {
-    if (entry->from != from || entry->to != to) continue;
-    if (!entry->program) return false;
-    const NumericProgram& p = *entry->program;
-    parts.operands.clear();
-    for (const NumericOperand& o : p.operands) {
-      using From = ProgramOperand::From;
-      const From from = o.call ? (o.call->script ? From::ScriptCall : From::NumericCall)
-                        : !o.arrayName.isEmpty() ? From::Element
-                        : o.varIndex != 0       ? From::Variable
-                                                : From::Value;
-      ProgramOperand operand{from, o.slot, o.varIndex, o.kind, o.number, o.truth, o.call ? &o.call->text : nullptr};
-      if (from == From::NumericCall) {
-        const NumericCall& c = *o.call;
-        using Argument = ProgramOperand::Argument;
-        operand.function = &c.function;
-        operand.argument = c.argument.from == ElementIndex::Literal    ? Argument::Literal
-                           : c.argument.from == ElementIndex::Variable ? Argument::Variable
-                                                                       : Argument::Expression;
-        operand.literal = &c.literal;
-        operand.argumentVarIndex = c.argument.varIndex;
-        operand.argumentWords = &c.words->words;
-        operand.argumentPrograms = &c.words->programs;
-        operand.argumentFirst = c.argument.first;
-        operand.argumentLast = c.argument.last;
-      }
-      parts.operands.push_back(operand);
-    }
-    parts.steps = &p.steps;
-    parts.resultSlot = p.resultSlot;
-    return true;
-  }
-  return false;
-}
-
 bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate,
                                    NumericValue& out) const {
   const Entry& entry = EntryFor(words, from, to);
@@ -261,13 +225,28 @@ bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, Ge
 // evaluation would: a literal as it stands, a variable's text and number (a null text while
 // the variable's number has no text written yet), an expression's value with its text.
 bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, NumericValue& v) const {
+  // The argument's names may read otherwise now (another function level): the words they read
+  // as now, when those have the shape the program was made for.
+  const CallWords* words = c.words.get();
+  LocalShared<const CallWords> current;
+  if (c.argument.from != ElementIndex::Literal && !words->binding.HoldsNow()) {
+    current = ReadCallWords(c.text);
+    if (!current) {
+      Engine().ErrorText.clear();
+      return false;
+    }
+    if (current->shape != CallWords::WithArguments || current->hasElements ||
+        current->words.lastIndex() != words->words.lastIndex())
+      return false;
+    words = current.get();
+  }
   TWordStatus argument;
   switch (c.argument.from) {
     case ElementIndex::Literal:
       argument = c.literal;
       break;
     case ElementIndex::Variable: {
-      const Tvariable* var = VariableAt(c.argument.varIndex);
+      const Tvariable* var = VariableAt(words->words[0].var_index);
       if (!var || !IsNumberKind(var->kind)) return false;
       argument.kind = var->kind;
       argument.float_val = var->Number();
@@ -276,7 +255,7 @@ bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate
     }
     case ElementIndex::Expression: {
       NumericValue x;
-      if (!c.words->programs.ProgramValue(c.words->words, c.argument.first, c.argument.last, evaluate, x) ||
+      if (!words->programs.ProgramValue(words->words, c.argument.first, c.argument.last, evaluate, x) ||
           !IsNumberKind(x.kind))
         return false;
       SetNumber(argument, x.number, x.kind);
@@ -290,6 +269,10 @@ bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate
   return true;
 }
 
+namespace {
+
+// Runs traced steps on the operands' values in `slots`; false when an operation fails (the
+// general way reports it).
 bool RunTracedSteps(const std::vector<TracedStep>& steps, std::uint8_t resultSlot, NumericValue* slots,
                     NumericValue& out) {
   for (const TracedStep& s : steps) {
@@ -319,8 +302,6 @@ bool RunTracedSteps(const std::vector<TracedStep>& steps, std::uint8_t resultSlo
   out = slots[resultSlot];
   return true;
 }
-
-namespace {
 
 // Runs the program's steps on the operands' values; false when an operation fails.
 bool RunSteps(const NumericProgram& p, std::array<NumericValue, 256>& slots, NumericValue& out) {

@@ -29,37 +29,6 @@ struct NumericValue {
   TWordKind kind;
 };
 
-// A kept program in a form other code can run on values of its own (compiled functions): its
-// operands by where they come from, and its steps.
-struct ProgramOperand {
-  enum class From : std::uint8_t { Value, Variable, Element, NumericCall, ScriptCall } from;
-  std::uint8_t slot;
-  std::int32_t varIndex;  // a variable's index when the program was made
-  TWordKind kind;         // a variable's, an element's or a call's kind when the program was made
-  double number;          // a value's
-  bool truth;
-  const QString* callText;  // a call's text
-  // A numeric call: its function, and its one argument as the call receives it: a literal word
-  // (as substitution writes it), a variable, or words first..last of the call's own words.
-  enum class Argument : std::uint8_t { Literal, Variable, Expression } argument = Argument::Literal;
-  const NumericFunction* function = nullptr;
-  const TWordStatus* literal = nullptr;
-  std::int32_t argumentVarIndex = 0;
-  const TWordArray* argumentWords = nullptr;
-  const NumericPrograms* argumentPrograms = nullptr;
-  int argumentFirst = 0, argumentLast = 0;
-};
-struct ProgramParts {
-  std::vector<ProgramOperand> operands;
-  const std::vector<TracedStep>* steps = nullptr;
-  std::uint8_t resultSlot = 0;
-};
-
-// Runs traced steps on the operands' values in `slots`; false when an operation fails (the
-// general way reports it).
-bool RunTracedSteps(const std::vector<TracedStep>& steps, std::uint8_t resultSlot, NumericValue* slots,
-                    NumericValue& out);
-
 class NumericPrograms {
  public:
   NumericPrograms();
@@ -80,8 +49,6 @@ class NumericPrograms {
                 TWordKind& kind) const;
   // How many evaluations a program has made so far (for tests and benchmarks).
   static std::uint64_t RunCount();
-  // The program kept for words from..to, when one has been made; false otherwise.
-  bool PartsOf(int from, int to, ProgramParts& parts) const;
 
  private:
   struct Entry;

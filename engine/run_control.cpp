@@ -16,6 +16,7 @@
 #include "engine/script_functions.h"
 #include "engine/script_text.h"
 #include "engine/statements.h"
+#include "engine/name_binding.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,7 +84,7 @@ void PrepareScript() {
     e.ScriptFunctionNames.append(name);
     e.ScriptFunctionHeaders.append(lines[i]);
   }
-  NamesChanged();
+  RegistryChanged();
 
   // The main program always ends with a stop line, before the first definition or at the end,
   // also when it is one line long or empty (then the script begins with the stop line).

@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 
-#include "engine/compiled_functions.h"
 #include "engine/engine_state.h"
 #include "engine/evaluator.h"
 #include "engine/line_text.h"
@@ -13,7 +12,7 @@
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
-#include "engine/names_state.h"
+#include "engine/name_binding.h"
 #include "engine/number_text.h"
 #include "engine/recent_texts.h"
 #include "engine/run_control.h"
@@ -45,9 +44,8 @@ struct Definition {
   QString header;
   int bodyIndent = 0;
   // The words between the brackets of the header. Reading them classifies names, so they are
-  // kept for the names state they were read in.
-  PerNamesState<LocalShared<const TWordArray>> formals;
-  LocalShared<FunctionCompilation> compilation;
+  // kept for the bindings of their names.
+  BoundValues<LocalShared<const TWordArray>> formals;
 
   bool Current() const {
     const EngineState& e = Engine();
@@ -82,7 +80,6 @@ Definition& DefinitionFor(const QString& callText) {
   if (d.line >= 0) {
     d.header = e.ScriptLines[d.line];
     d.bodyIndent = std::max(0, LineIndentOf(d.header)) + 2;
-    d.compilation = CompilationOf(d.lowerName);
   }
   kept[callText] = definition;
   RecentDefinitions().Keep(callText, definition);
@@ -90,14 +87,17 @@ Definition& DefinitionFor(const QString& callText) {
 }
 
 LocalShared<const TWordArray> ReadFormals(Definition& d) {
-  const NamesState state = NamesState::Current();
-  if (const auto* found = d.formals.Find(state)) return *found;
+  if (const auto* found = d.formals.Find()) return *found;
   const QString code = StripComment(d.header);
   const qsizetype open = code.indexOf(u'('), close = code.lastIndexOf(u')');
   auto formals = MakeLocalShared<TWordArray>();
-  if (open >= 0 && close > open) SplitWords(code.mid(open + 1, close - open - 1), *formals);
+  NameBinding binding;
+  if (open >= 0 && close > open) {
+    const NameBindingRecorder recording(binding);
+    SplitWords(code.mid(open + 1, close - open - 1), *formals);
+  }
   if (ErrorPending()) return nullptr;
-  d.formals.Keep(state, formals);
+  d.formals.Keep(std::move(binding), formals);
   return formals;
 }
 
@@ -345,7 +345,6 @@ void CallScriptFunction(const QString& callText, const TWordArray& args, TWordSt
     RaiseScriptError(MessageText(msg::kScriptFunctionNotFound, {definition.lowerName}));
     return;
   }
-  if (CallCompiled(*definition.compilation, args, result)) return;
   if (!PushBlock()) return;
   const int callDepth = e.BlockDepth;
   TBlockLevel& block = e.Blocks[std::size_t(callDepth)];
@@ -377,7 +376,6 @@ void CallScriptFunction(const QString& callText, const TWordArray& args, TWordSt
     e.ScriptCallSuspended = true;  // the calling line waits for the return
     return;
   }
-  TryToCompile(*definition.compilation, header, definition.bodyIndent, *formals);
   // The TRY of the calling line covers that line only, not the lines of the body.
   // (Every line clears the error text it starts with, so the body never sees the caller's.)
   const bool tryFlag = e.TryFlag;

@@ -37,9 +37,10 @@ int FirstVariableAt(SymbolId symbol, int level) {
 
 }  // namespace
 
-int FindVariable(QStringView name) {
+int FindVariable(QStringView name) { return FindVariable(FindSymbol(name)); }
+
+int FindVariable(SymbolId symbol) {
   const EngineState& e = Engine();
-  const SymbolId symbol = FindSymbol(name);
   if (symbol == kNoSymbol) return -1;
   if (const int local = FirstVariableAt(symbol, e.FunctionLevel); local >= 0) return local;
   return e.FunctionLevel > 0 ? FirstVariableAt(symbol, 0) : -1;
@@ -87,7 +88,6 @@ int AppendVariable(Tvariable v) {
   const std::size_t level = std::size_t(std::max(0, appended.function_level));
   if (e.VariablesOfLevel.size() <= level) e.VariablesOfLevel.resize(level + 1, 0);
   ++e.VariablesOfLevel[level];
-  VariableAppendedToNames(appended.VarName, appended.function_level, index);
   return index;
 }
 
@@ -162,7 +162,6 @@ void RemoveVariable(int index) {
       handedOn = nullptr;
     }
   }
-  VariableRemovedFromNames(e.NamesGeneration, index);
 }
 
 void ClearVariables() {
@@ -171,5 +170,4 @@ void ClearVariables() {
   e.VariableOrder.clear();
   e.VariablesOfLevel.clear();
   e.VariableCells.clear();
-  NamesChanged();
 }

@@ -8,6 +8,7 @@
 #include "engine/function_units.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
+#include "engine/name_binding.h"
 #include "engine/names.h"
 #include "engine/number_text.h"
 
@@ -190,18 +191,22 @@ void ClassifyName(const QString& name, TWordStatus& word) {
       return;
     }
   if (const int v = FindVariable(name); v >= 0) {
+    NameBindingRecorder::Record(name, v, false, false);
     word.kind = wkVariableName;
     word.var_index = v + 1;
     return;
   }
   QString constantName, valueText;
   if (LookupConstant(name, &constantName, &valueText) >= 0) {
+    NameBindingRecorder::Record(name, -1, true, false);
     word.kind = wkConst;
     word.str = constantName;
     word.float_val = ConstantValue(valueText);
     return;
   }
-  if (FindArray(name) > 0) {
+  const bool array = FindArray(name) > 0;
+  NameBindingRecorder::Record(name, -1, false, array);
+  if (array) {
     word.kind = wkArrayName;
     return;
   }

@@ -1,6 +1,10 @@
-// What script-function calls keep between calls (definition lines, parameter words, names
-// generations, the expanded script) never outlives the script or the names it was taken from.
+// What script-function calls keep between calls (definition lines, parameter words, the
+// bindings of names, the expanded script) never outlives the script or the names it was taken
+// from.
+#include "engine/arrays.h"
 #include "engine/message_numbers.h"
+#include "engine/name_binding.h"
+#include "engine/word_reader.h"
 #include "script_runner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -77,39 +81,55 @@ TEST_F(CallCaching, ParameterErrorsRepeatOnEveryCall) {
             ErrorAt(1, msg::kFormalWithoutUnderscore, {u"q"_s}));
 }
 
-TEST_F(CallCaching, NamesGenerationFollowsVariableChanges) {
+TEST_F(CallCaching, ABindingHoldsWhileEveryNameClassifiesAsItDid) {
+  // "g + _a + h + Pos('a','b') + K" read at level 1: g a global, _a a local, h nothing yet,
+  // Pos no variable or array (a function where the units are registered), K an array.
   SetVariable(u"g"_s, u"1"_s, wkFloat);
-  const auto start = Engine().NamesGeneration;
-
+  Engine().FunctionLevel = 1;
   AppendVariable(Local(u"_a"_s, 1));
-  const auto withA = Engine().NamesGeneration;
-  EXPECT_NE(withA, start);
-  RemoveVariable(1);
-  EXPECT_EQ(Engine().NamesGeneration, start);  // the very state before: its generation
+  DefineStringArray(u"K"_s, {u"x"_s});
+  NameBinding binding;
+  {
+    const NameBindingRecorder recording(binding);
+    TWordArray words;
+    SplitWords(u"g + _a + h + Pos('a','b') + K"_s, words);
+    ASSERT_EQ(words[words.lastIndex()].kind, wkArrayName);
+  }
+  EXPECT_TRUE(binding.HoldsNow());
 
-  AppendVariable(Local(u"_a"_s, 1));
-  EXPECT_EQ(Engine().NamesGeneration, withA);  // the same change again
-  RemoveVariable(1);
-  AppendVariable(Local(u"_b"_s, 1));
-  EXPECT_NE(Engine().NamesGeneration, withA);  // another name
-  RemoveVariable(1);
-  AppendVariable(Local(u"_a"_s, 2));
-  EXPECT_NE(Engine().NamesGeneration, withA);  // another level
+  AppendVariable(Local(u"_b"_s, 1));  // a name the text does not have
+  EXPECT_TRUE(binding.HoldsNow());
+  SetVariable(u"h"_s, u"2"_s, wkFloat, 0);  // h becomes a variable
+  EXPECT_FALSE(binding.HoldsNow());
+  RemoveVariable(FindVariable(u"h"_s));
+  EXPECT_TRUE(binding.HoldsNow());
 
-  // Removing the first variable leaves another state than removing the last would.
-  RemoveVariable(0);
-  const auto withoutG = Engine().NamesGeneration;
-  EXPECT_NE(withoutG, start);
-  EXPECT_NE(withoutG, withA);
+  Engine().FunctionLevel = 2;  // _a is not a variable at another level
+  EXPECT_FALSE(binding.HoldsNow());
+  Engine().FunctionLevel = 1;
+  RemoveVariable(0);  // g goes: _a moves to another index
+  EXPECT_FALSE(binding.HoldsNow());
+  SetVariable(u"g"_s, u"1"_s, wkFloat, 0);
+  EXPECT_FALSE(binding.HoldsNow());  // back, but after _a: the indexes differ
 
-  // Other changes always take a generation never seen.
-  const auto before = Engine().NamesGeneration;
-  NamesChanged();
-  EXPECT_NE(Engine().NamesGeneration, before);
-  EXPECT_NE(Engine().NamesGeneration, start);
-  const auto reset = Engine().NamesGeneration;
-  ResetEngine();
-  EXPECT_GT(Engine().NamesGeneration, reset);
+  NameBinding second;
+  {
+    const NameBindingRecorder recording(second);
+    TWordArray words;
+    SplitWords(u"g + _a + h + Pos('a','b') + K"_s, words);
+  }
+  EXPECT_TRUE(second.HoldsNow());
+  DeleteArray(FindArray(u"K"_s));  // an array goes
+  EXPECT_FALSE(second.HoldsNow());
+  DefineStringArray(u"K"_s, {u"y"_s});
+  EXPECT_TRUE(second.HoldsNow());
+  DefineStringArray(u"Pos"_s, {u"y"_s});  // an array now answers to a function's name
+  EXPECT_FALSE(second.HoldsNow());
+  DeleteArray(FindArray(u"Pos"_s));
+  EXPECT_TRUE(second.HoldsNow());
+  RegistryChanged();  // constants, units or the script's functions changed
+  EXPECT_FALSE(second.HoldsNow());
+  Engine().FunctionLevel = 0;
 }
 
 TEST_F(CallCaching, ArgumentWordsFollowTheNamesTheyAreReadWith) {

@@ -2,7 +2,6 @@
 // program makes the calls itself, and every result stays what the general evaluation gives:
 // variables are read before any call, no call runs twice when the program gives up after
 // its calls, and a call that halts ends the evaluation as it always did.
-#include "engine/compiled_functions.h"
 #include "engine/numeric_program.h"
 #include "script_runner.h"
 
@@ -20,13 +19,12 @@ const QStringList kCounted = {u"function F(_a)"_s, u"  n = n + 1"_s, u"  IF _a =
 }  // namespace
 
 TEST_F(CallsInPrograms, RepeatedLinesUsePrograms) {
-  // Once its lines have programs, Fib runs compiled: its calls inside run no programs then.
-  const std::uint64_t before = NumericPrograms::RunCount() + CompiledCallCount();
+  const std::uint64_t before = NumericPrograms::RunCount();
   EXPECT_EQ(Run({u"s = 0"_s, u"FOR i = 1,200"_s, u"  s = s + Fib(i % 9)"_s, u"stop"_s, u"function Fib(_n)"_s,
                  u"  IF _n < 2"_s, u"    return _n"_s, u"  return Fib(_n - 1) + Fib(_n - 2)"_s}),
             QString());
   EXPECT_EQ(Value(u"s"_s), u"1190"_s);
-  EXPECT_GT(NumericPrograms::RunCount() + CompiledCallCount() - before, 150u);
+  EXPECT_GT(NumericPrograms::RunCount() - before, 150u);
 }
 
 TEST_F(CallsInPrograms, VariablesAreReadBeforeTheCalls) {

@@ -126,9 +126,9 @@ class LifecycleUnit : public FunctionUnit {
 
 TEST_F(EventCalls, UnitsHearRegistrationRunsResetsAndTheEnd) {
   LifecycleUnit unit;
-  const auto generation = Engine().NamesGeneration;
+  const auto generation = Engine().RegistryGeneration;
   RegisterFunctionUnit(&unit);
-  EXPECT_GT(Engine().NamesGeneration, generation);  // names are classified anew
+  EXPECT_GT(Engine().RegistryGeneration, generation);  // names are classified anew
   EXPECT_EQ(unit.constantsAdded, 1);
   Run({u"a = 1"_s, u"b = 2"_s});
   Run({u"a = 1"_s});

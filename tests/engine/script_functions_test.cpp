@@ -1,6 +1,7 @@
 // Script functions: calls, parameters, return values, scopes and stepping through bodies.
 #include "engine/evaluator.h"
 #include "engine/local_texts.h"
+#include "engine/name_binding.h"
 #include "script_runner.h"
 #include "test_units.h"
 
@@ -227,7 +228,7 @@ TEST_F(ScriptFunctions, UnknownDefinitionIsMessage50) {
     host.errors.clear();
     Load(c.lines);
     Engine().ScriptFunctionNames.append(QString::fromUtf16(c.listed));
-    NamesChanged();
+    RegistryChanged();
     A_StartExecute();
     ASSERT_EQ(host.errors.size(), 1);
     EXPECT_EQ(host.errors[0], ErrorAt(0, 50, {QString::fromUtf16(c.listed).toLower()}));

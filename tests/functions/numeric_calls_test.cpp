@@ -1,6 +1,5 @@
 // Calls of the math functions inside numeric expressions, once their expression has a program:
 // the same texts, kinds and errors as the calls made the general way.
-#include "engine/compiled_functions.h"
 #include "engine/message_numbers.h"
 #include "engine/numeric_program.h"
 #include "../engine/program_passes.h"
@@ -70,8 +69,8 @@ TEST_F(NumericCalls, CallsThatTakeNoProgramStillWork) {
   EXPECT_EQ(Value(u"s"_s), u"45"_s);
 }
 
-TEST_F(NumericCalls, CompiledFunctionsCallThemAsGeneralCallsDo) {
-  // A fast run (compiled once the lines have run) against a watched run (the general calls).
+TEST_F(NumericCalls, FastAndWatchedRunsCallThemAlike) {
+  // A fast run against a watched run.
   const QStringList script = {
       u"s = 0"_s, u"for i = 1,12"_s, u"  s = s + Dist(i, i * 0.3) + Wave(i % 5, i / 7)"_s,
       u"a = Dist(3, 4)"_s, u"b = Wave(4, 0.1 + 0.2)"_s, u"c = Dist(-1, 2.50)"_s, u"Wave(2, 1.5)"_s,
@@ -94,8 +93,21 @@ TEST_F(NumericCalls, CompiledFunctionsCallThemAsGeneralCallsDo) {
     return o;
   };
   const QStringList general = outcome(false);
-  const std::uint64_t before = CompiledCallCount();
   EXPECT_EQ(outcome(true), general);
-  EXPECT_GT(CompiledCallCount(), before);
   EXPECT_FALSE(general[0].isEmpty());  // the square root of a negative number, last
+}
+
+TEST_F(NumericCalls, AnArgumentReadAtAnotherFunctionLevelIsThatLevelsVariable) {
+  // The line's program is made in the first call, where _t is the second variable; in the
+  // second call a global comes first and _t is the third: the call must read that one.
+  const QStringList functions = {u"stop"_s, u"function Wave(_n, _t)"_s, u"  if _n < 1"_s, u"    return 0"_s,
+                                 u"  _w = cos(_n) * sqrt(_t)"_s, u"  return Wave(_n - 1, _t) + _w"_s};
+  const QString failed = Run(QStringList{u"b = Wave(1, 0.3)"_s, u"d = Wave(2, 0 - 5)"_s} + functions);
+  EXPECT_TRUE(failed.contains(u"-5.00"_s)) << failed.toStdString();
+  ASSERT_EQ(Run(QStringList{u"b = Wave(1, 9)"_s, u"d = Wave(2, 4)"_s} + functions), QString());
+  ASSERT_EQ(Run({u"x = cos(1) * sqrt(9)"_s, u"y = cos(2) * sqrt(4) + cos(1) * sqrt(4)"_s}), QString());
+  const QString x = Value(u"x"_s), y = Value(u"y"_s);
+  ASSERT_EQ(Run(QStringList{u"b = Wave(1, 9)"_s, u"d = Wave(2, 4)"_s} + functions), QString());
+  EXPECT_EQ(Value(u"b"_s), x);
+  EXPECT_EQ(Value(u"d"_s), y);
 }

@@ -1,9 +1,8 @@
-// Compiled script functions: a fast run (Start) runs them compiled, a watched run (Continue)
-// the general way; both must leave the same values, texts, kinds, messages and traces, and a
-// breakpoint, Pause or error inside must show the state the general call shows.
+// Script functions in a fast run (Start) and a watched run (Continue): both must leave the same
+// values, texts, kinds, messages and traces, and a breakpoint, Pause or error inside must show
+// the state of the call it halts in.
 #include <random>
 
-#include "engine/compiled_functions.h"
 #include "script_runner.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,7 +72,7 @@ const QStringList kFunctions = {
     u"  if _n < 0"_s,
     u"    return 0"_s,
     u"  return Inv(_n - 1) + 1 / _n"_s,
-    u"function Counted(_n)  # assigns a global: never compiled"_s,
+    u"function Counted(_n)  # assigns a global"_s,
     u"  k = k + 1"_s,
     u"  return _n"_s,
 };
@@ -86,9 +85,9 @@ struct Outcome {
   int functionLevel = 0, blockDepth = 0, line = 0;
 };
 
-class CompiledFunctions : public ScriptTest {
+class FastAndWatchedRuns : public ScriptTest {
  protected:
-  // Runs the main lines with the functions, fast (compiled) or watched (general).
+  // Runs the main lines with the functions, fast or watched.
   Outcome RunBoth(const QStringList& main, bool fast, const QStringList& functions) {
     host.errors.clear();
     Load(main + functions);
@@ -113,14 +112,11 @@ class CompiledFunctions : public ScriptTest {
     return o;
   }
 
-  // The fast run compiles (or not, `compiles`; either for -1) and leaves what the watched run
-  // leaves.
-  void ExpectSameOutcome(const QStringList& main, int compiles = 1, const QStringList& functions = kFunctions) {
+  // The fast run leaves what the watched run leaves.
+  void ExpectSameOutcome(const QStringList& main, const QStringList& functions = kFunctions) {
     const Outcome general = RunBoth(main, false, functions);
-    const std::uint64_t before = CompiledCallCount();
     const Outcome fast = RunBoth(main, true, functions);
     const std::string script = (main + functions).join(u" / ").toStdString();
-    if (compiles >= 0) EXPECT_EQ(CompiledCallCount() > before, compiles == 1) << script;
     EXPECT_EQ(fast.error, general.error) << script;
     EXPECT_EQ(fast.variables, general.variables) << script;
     EXPECT_EQ(fast.callExpression, general.callExpression) << script;
@@ -136,7 +132,7 @@ class CompiledFunctions : public ScriptTest {
 
 }  // namespace
 
-TEST_F(CompiledFunctions, GiveTheValuesTextsAndKindsOfGeneralCalls) {
+TEST_F(FastAndWatchedRuns, GiveTheValuesTextsAndKindsOfGeneralCalls) {
   // Values computed, passed on as parameters (their texts rounded to 15 digits), returned as
   // a lone parameter with the caller's text (007, 2.0), from nested IFs and other functions.
   ExpectSameOutcome({u"for i = 1,12"_s, u"  r = Fib(i) + Fib(7) + Half(i) + Pick(i, 4) + Pick(5, i)"_s, u"a = Fib(007)"_s, u"b = Fib(1.0)"_s,
@@ -155,7 +151,7 @@ TEST_F(CompiledFunctions, GiveTheValuesTextsAndKindsOfGeneralCalls) {
                      u"  s = Fib(i) * 1e15 + Fib(i + 1)"_s});
 }
 
-TEST_F(CompiledFunctions, ErrorsInsideAreReportedAsBefore) {
+TEST_F(FastAndWatchedRuns, ErrorsInsideAreReportedAsBefore) {
   // The block stack fills (as deep as the general call goes), a division by zero deep down, a
   // parameter of another kind, a truth value where a number was.
   ExpectSameOutcome({u"for i = 1,8"_s, u"  r = Deep(i)"_s, u"s = Deep(150)"_s});
@@ -170,19 +166,17 @@ TEST_F(CompiledFunctions, ErrorsInsideAreReportedAsBefore) {
   ExpectSameOutcome({u"for i = 1,8"_s, u"  r = Fib(i)"_s, u"s = Fib('3')"_s});
 }
 
-TEST_F(CompiledFunctions, OnlyIfAndReturnBodiesCompile) {
-  ExpectSameOutcome({u"k = 0"_s, u"for i = 1,20"_s, u"  r = Counted(i) + Counted(2)"_s}, 0);
+TEST_F(FastAndWatchedRuns, FunctionsThatAssignGlobals) {
+  ExpectSameOutcome({u"k = 0"_s, u"for i = 1,20"_s, u"  r = Counted(i) + Counted(2)"_s});
 }
 
-TEST_F(CompiledFunctions, BreakpointInsideHaltsWhereTheGeneralCallHalts) {
+TEST_F(FastAndWatchedRuns, BreakpointInsideHaltsWhereTheGeneralCallHalts) {
   Load(QStringList{u"for i = 1,30"_s, u"  r = Fib(8)"_s} + kFunctions);
-  A_StartExecute(RunInitiator::Start);  // Fib compiles on the way
-  // The first call is compiled now; the breakpoint drops it and the general call halts on the
-  // line inside, at the bottom of the first descent, with its locals in place.
-  host.breakpoints = {5};  // "    return _n"
-  const std::uint64_t before = CompiledCallCount();
   A_StartExecute(RunInitiator::Start);
-  EXPECT_EQ(CompiledCallCount(), before);
+  // The call halts on the line inside, at the bottom of the first descent, with its locals in
+  // place.
+  host.breakpoints = {5};  // "    return _n"
+  A_StartExecute(RunInitiator::Start);
   EXPECT_EQ(Engine().CurrentLine, 5);
   EXPECT_EQ(Engine().FunctionLevel, 8);  // Fib(8) down to Fib(1)
   EXPECT_EQ(GetVariableText(u"_n"_s), u"1"_s);
@@ -193,14 +187,12 @@ TEST_F(CompiledFunctions, BreakpointInsideHaltsWhereTheGeneralCallHalts) {
   EXPECT_EQ(Engine().FunctionLevel, 0);
 }
 
-TEST_F(CompiledFunctions, PauseInsideHaltsInTheCallAndContinueFinishesIt) {
+TEST_F(FastAndWatchedRuns, PauseInsideHaltsInTheCallAndContinueFinishesIt) {
   Load(QStringList{u"for i = 1,30"_s, u"  r = Fib(8)"_s, u"  if i = 20"_s, u"    s = Fib(12)"_s} + kFunctions);
   A_StartExecute(RunInitiator::Start);
-  const std::uint64_t before = CompiledCallCount();
-  host.pauseAfterSteps = 1000;  // asked before every line, compiled or not: deep in the run
+  host.pauseAfterSteps = 1000;  // asked before every line: deep in the run
   host.stepsSeen = 0;
   A_StartExecute(RunInitiator::Start);
-  EXPECT_GT(CompiledCallCount(), before);
   EXPECT_GT(Engine().FunctionLevel, 0);
   EXPECT_FALSE(GetVariableText(u"_n"_s).isEmpty());  // the locals of the halted call
   host.pauseAfterSteps = -1;
@@ -211,35 +203,31 @@ TEST_F(CompiledFunctions, PauseInsideHaltsInTheCallAndContinueFinishesIt) {
   EXPECT_EQ(Engine().FunctionLevel, 0);
 }
 
-TEST_F(CompiledFunctions, ARunContinuedFromTheMainProgramGoesFastToo) {
+TEST_F(FastAndWatchedRuns, ARunContinuedFromTheMainProgram) {
   Load(QStringList{u"for i = 1,30"_s, u"  r = Fib(8) + Sum(i)"_s} + kFunctions);
-  A_StartExecute(RunInitiator::Start);  // compiled on the way
+  A_StartExecute(RunInitiator::Start);
   Engine().CurrentLine = 0;
   A_StepExecute(RunInitiator::Step);  // the FOR line, stepped
-  const std::uint64_t before = CompiledCallCount();
-  A_Continue_runExecute(RunInitiator::Timer);  // continued with fast display
-  EXPECT_GT(CompiledCallCount(), before);
+  A_Continue_runExecute(RunInitiator::Timer);
   EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
   EXPECT_EQ(Value(u"r"_s), u"486.5"_s);  // Fib(8) + 0.50 + 1 + 2 + ... + 30
 }
 
-TEST_F(CompiledFunctions, CallsFromAResumedCallRunCompiled) {
+TEST_F(FastAndWatchedRuns, CallsFromAResumedCall) {
   Load(QStringList{u"r = Fib(2)"_s, u"s = Fib(16)"_s} + kFunctions);
-  A_StartExecute(RunInitiator::Start);  // compiled on the way
-  host.pauseAfterSteps = 100;           // halts the general call that Pause drops back to
+  A_StartExecute(RunInitiator::Start);
+  host.pauseAfterSteps = 100;  // halts inside a call
   host.stepsSeen = 0;
   A_StartExecute(RunInitiator::Start);
   ASSERT_GT(Engine().FunctionLevel, 0);
   host.pauseAfterSteps = -1;
-  const std::uint64_t before = CompiledCallCount();
-  A_Continue_runExecute(RunInitiator::Timer);  // continued with fast display
-  EXPECT_GT(CompiledCallCount(), before);
+  A_Continue_runExecute(RunInitiator::Timer);
   EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(u'|').toStdString();
   EXPECT_EQ(Value(u"s"_s), u"987"_s);
   EXPECT_EQ(Engine().FunctionLevel, 0);
 }
 
-TEST_F(CompiledFunctions, RandomBodiesGiveWhatGeneralCallsGive) {
+TEST_F(FastAndWatchedRuns, RandomBodiesGiveWhatGeneralCallsGive) {
   // Bodies put together at random from expressions over the parameters, a local and numbers
   // (whole and fractional, divisions that may fail, comparisons), IF/ELSE, assignments and a
   // recursion: whatever they compute or report, the fast run matches the watched one.
@@ -251,7 +239,6 @@ TEST_F(CompiledFunctions, RandomBodiesGiveWhatGeneralCallsGive) {
   const std::vector<QString> withLocal = {u"_c * _c"_s, u"_c - _a"_s, u"_c / 7"_s, u"_c"_s};
   const std::vector<QString> conditions = {u"_a > _b"_s, u"_b <= 2.5"_s, u"_a = 3"_s, u"_a <> _b"_s,
                                            u"_a * 2 >= _b + 1"_s};
-  std::uint64_t compiledBefore = CompiledCallCount();
   for (int n = 0; n < 40; ++n) {
     QStringList f = {u"stop"_s, u"function F(_a, _b)"_s, u"  _c = "_s + pick(values)};
     f << u"  if "_s + pick(conditions);
@@ -262,7 +249,6 @@ TEST_F(CompiledFunctions, RandomBodiesGiveWhatGeneralCallsGive) {
     f << u"  return "_s + pick(withLocal);
     ExpectSameOutcome({u"for i = 1,6"_s, u"  r = F(i % 4, i * 0.7) + F(3, i)"_s, u"s = F(4, 2.5)"_s,
                        u"t = F(2, 0.1 + 0.2)"_s},
-                      -1, f);
+                      f);
   }
-  EXPECT_GT(CompiledCallCount(), compiledBefore);
 }

@@ -1,0 +1,47 @@
+#include "engine/name_binding.h"
+
+#include "engine/engine_state.h"
+
+namespace {
+
+NameBinding* g_recording = nullptr;
+
+}  // namespace
+
+std::uint64_t FreshGeneration() {
+  static std::uint64_t last = 1;
+  return ++last;
+}
+
+void ArraysChanged() { Engine().ArraysGeneration = FreshGeneration(); }
+
+void RegistryChanged() { Engine().RegistryGeneration = FreshGeneration(); }
+
+NameBinding::NameBinding()
+    : registry_(Engine().RegistryGeneration),
+      arraysChecked_(Engine().ArraysGeneration),
+      levelChecked_(Engine().FunctionLevel) {}
+
+bool NameBinding::HoldsNow() const {
+  const EngineState& e = Engine();
+  if (registry_ != e.RegistryGeneration) return false;
+  for (const Name& n : names_)
+    if (FindVariable(n.symbol) != n.variable) return false;
+  if (!asksArrays_ || (arraysChecked_ == e.ArraysGeneration && levelChecked_ == e.FunctionLevel)) return true;
+  for (const Name& n : names_)
+    if (n.variable < 0 && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
+  arraysChecked_ = e.ArraysGeneration;
+  levelChecked_ = e.FunctionLevel;
+  return true;
+}
+
+NameBindingRecorder::NameBindingRecorder(NameBinding& binding) : outer_(g_recording) { g_recording = &binding; }
+
+NameBindingRecorder::~NameBindingRecorder() { g_recording = outer_; }
+
+void NameBindingRecorder::Record(const QString& name, int variable, bool constant, bool array) {
+  if (!g_recording) return;
+  NameBinding& b = *g_recording;
+  b.names_.push_back({name, InternName(name), variable, constant, array});
+  if (variable < 0 && !constant) b.asksArrays_ = true;
+}
