@@ -187,7 +187,7 @@ int SearchElseLine(int ifLine) {
 
 // The same, searched once per script text.
 int ElseLineOf(int ifLine) {
-  std::int32_t& found = Engine().ScriptLines.elseLineOf(ifLine);
+  std::int32_t& found = Engine().ScriptLines.recordOf(ifLine).elseLine;
   if (found < 0) found = SearchElseLine(ifLine);
   return found;
 }

@@ -1,8 +1,5 @@
 #include "engine/line_cache.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/engine_state.h"
 #include "engine/function_units.h"
 #include "engine/line_text.h"
@@ -11,23 +8,6 @@
 #include "engine/word_reader.h"
 
 namespace {
-
-// The words of each line of the script text they were read from, under the bindings of their
-// names. A new script text (ScriptGeneration) empties the cache.
-struct LineCache {
-  std::uint64_t script = 0;
-  std::vector<BoundValues<LocalShared<const LineWords>>> lines;
-};
-
-LineCache& Cache() {
-  static LineCache cache;
-  const std::uint64_t script = Engine().ScriptGeneration;
-  if (cache.script != script) {
-    cache.lines.clear();
-    cache.script = script;
-  }
-  return cache;
-}
 
 // Whether the words call a script function, directly or inside a call's arguments. A name
 // followed by "(" inside a call's text is taken to be a call: the answer may be yes for a
@@ -50,13 +30,10 @@ bool MayCallScriptFunction(const TWordArray& words) {
 
 }  // namespace
 
-void ClearLineCache() { Cache().lines.clear(); }
-
 LocalShared<const LineWords> ReadLineWords(int line) {
   EngineState& e = Engine();
-  std::vector<BoundValues<LocalShared<const LineWords>>>& lines = Cache().lines;
-  if (std::size_t(line) < lines.size())
-    if (const auto* kept = lines[std::size_t(line)].Find()) return *kept;
+  BoundValues<LocalShared<const LineWords>>& kept = e.ScriptLines.recordOf(line).words;
+  if (const auto* words = kept.Find()) return *words;
   auto result = MakeLocalShared<LineWords>();
   NameBinding binding;
   e.CurrentLineText = TrimControl(StripComment(e.ScriptLines[line]));
@@ -72,9 +49,6 @@ LocalShared<const LineWords> ReadLineWords(int line) {
   result->text = e.CurrentLineText;
   result->mayCallScript = MayCallScriptFunction(result->words);
   // Lines with continuations depend on other lines too; they are read anew every time.
-  if (!joined) {
-    if (lines.size() <= std::size_t(line)) lines.resize(std::size_t(line) + 1);
-    lines[std::size_t(line)].Keep(std::move(binding), result);
-  }
+  if (!joined) kept.Keep(std::move(binding), result);
   return result;
 }

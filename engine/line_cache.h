@@ -1,7 +1,7 @@
-// The words of script lines, kept between passes. A line is still read anew on every pass as
-// far as anything observable goes: kept words are used only while the script text
-// (ScriptGeneration) is the one they were read from and every name in them classifies as it
-// did then (name_binding.h).
+// The words of script lines, kept in the lines' records between passes. A line is still read
+// anew on every pass as far as anything observable goes: a new text makes new records, and kept
+// words are used only while every name in them classifies as it did when they were read
+// (name_binding.h).
 #pragma once
 
 #include <QString>
@@ -23,5 +23,3 @@ struct LineWords {
 // no words). Returns nullptr with ErrorText set when the words cannot be read. A line read
 // anew is put together in CurrentLineText (continuations joined).
 LocalShared<const LineWords> ReadLineWords(int line);
-
-void ClearLineCache();

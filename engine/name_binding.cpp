@@ -13,6 +13,8 @@ std::uint64_t FreshGeneration() {
   return ++last;
 }
 
+std::size_t BindingLevelSlot() { return std::size_t(Engine().FunctionLevel) % kBindingLevelSlots; }
+
 void ArraysChanged() { Engine().ArraysGeneration = FreshGeneration(); }
 
 void RegistryChanged() { Engine().RegistryGeneration = FreshGeneration(); }
@@ -39,9 +41,9 @@ NameBindingRecorder::NameBindingRecorder(NameBinding& binding) : outer_(g_record
 
 NameBindingRecorder::~NameBindingRecorder() { g_recording = outer_; }
 
-void NameBindingRecorder::Record(const QString& name, int variable, bool constant, bool array) {
+void NameBindingRecorder::Record(const QString& name, SymbolId symbol, int variable, bool constant, bool array) {
   if (!g_recording) return;
   NameBinding& b = *g_recording;
-  b.names_.push_back({name, InternName(name), variable, constant, array});
+  b.names_.push_back({name, symbol, variable, constant, array});
   if (variable < 0 && !constant) b.asksArrays_ = true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -36,6 +37,10 @@ class NameBinding {
   mutable std::int32_t levelChecked_ = -1;
 };
 
+// Where BoundValues keeps the value found last at the current function level.
+inline constexpr std::size_t kBindingLevelSlots = 16;
+std::size_t BindingLevelSlot();
+
 // Records into a binding the names classified while it lives. Recorders nest; the innermost
 // one records.
 class NameBindingRecorder {
@@ -46,7 +51,7 @@ class NameBindingRecorder {
   NameBindingRecorder& operator=(const NameBindingRecorder&) = delete;
 
   // Called by the classification of a name.
-  static void Record(const QString& name, int variable, bool constant, bool array);
+  static void Record(const QString& name, SymbolId symbol, int variable, bool constant, bool array);
 
  private:
   NameBinding* outer_;
@@ -59,30 +64,33 @@ class BoundValues {
  public:
   static constexpr std::size_t kMaxValues = 32;
 
-  // The value whose binding holds now, or nullptr. The one found last is asked first.
+  // The value whose binding holds now, or nullptr. The one found last at the same function
+  // level is asked first: a recursion meets each level's own binding again and again.
   const T* Find() const {
-    if (last_ < values_.size() && values_[last_].first.HoldsNow()) return &values_[last_].second;
+    std::uint8_t& last = last_[BindingLevelSlot()];
+    if (last < values_.size() && values_[last].first.HoldsNow()) return &values_[last].second;
     for (std::size_t i = 0; i < values_.size(); ++i)
-      if (i != last_ && values_[i].first.HoldsNow()) {
-        last_ = i;
+      if (i != last && values_[i].first.HoldsNow()) {
+        last = std::uint8_t(i);
         return &values_[i].second;
       }
     return nullptr;
   }
   void Keep(NameBinding binding, T value) {
+    std::uint8_t& last = last_[BindingLevelSlot()];
     if (values_.size() < kMaxValues) {
-      last_ = values_.size();
+      last = std::uint8_t(values_.size());
       values_.emplace_back(std::move(binding), std::move(value));
       return;
     }
-    last_ = next_;
+    last = std::uint8_t(next_);
     values_[next_] = {std::move(binding), std::move(value)};
     next_ = (next_ + 1) % kMaxValues;
   }
 
  private:
   std::vector<std::pair<NameBinding, T>> values_;
-  mutable std::size_t last_ = 0;
+  mutable std::array<std::uint8_t, kBindingLevelSlots> last_{};
   std::size_t next_ = 0;
 };
 

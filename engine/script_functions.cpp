@@ -143,7 +143,7 @@ bool BindParameters(Definition& d, const TWordArray& args, LocalShared<const TWo
         return false;
       }
       const TWordStatus& argument = args[next++];
-      DeclareParameter(functionName, w.str, argument, isVar, exists(w));
+      DeclareParameter(functionName, w, argument, isVar, exists(w));
       if (ErrorPending()) return false;
       if (argument.kind != wkArrayName && declaredCount < declared.size()) declared[declaredCount++] = &w.str;
     }
@@ -414,9 +414,10 @@ void KeepArgument(Tvariable& parameter, const TWordStatus& argument) {
   parameter.kind = argument.kind;
 }
 
-void DeclareParameter(const QString& functionName, const QString& parameterName,
-                      const TWordStatus& argument, bool isVar, bool variableExists) {
+void DeclareParameter(const QString& functionName, const TWordStatus& formal, const TWordStatus& argument,
+                      bool isVar, bool variableExists) {
   EngineState& e = Engine();
+  const QString& parameterName = formal.str;
   if (e.FunctionLevel > 0 && !IsLocalName(parameterName)) {
     RaiseScriptError(MessageText(msg::kFormalWithoutUnderscore, {parameterName}));
     return;
@@ -447,6 +448,7 @@ void DeclareParameter(const QString& functionName, const QString& parameterName,
   }
   Tvariable v;
   v.VarName = parameterName;
+  v.symbol = formal.symbol;
   KeepArgument(v, argument);
   v.function_level = e.FunctionLevel;
   v.is_parameter_variable = isVar;

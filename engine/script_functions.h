@@ -15,10 +15,10 @@ void CallScriptFunction(const QString& callText, const TWordArray& args, TWordSt
 // The lower-case name of the script function a call text calls (the text before its bracket).
 QString CalledFunctionName(const QString& callText);
 
-// Creates one formal parameter at the current function level; `variableExists` tells that a
-// variable of its name is visible there.
-void DeclareParameter(const QString& functionName, const QString& parameterName,
-                      const TWordStatus& argument, bool isVar, bool variableExists);
+// Creates the formal parameter that the header's word names at the current function level;
+// `variableExists` tells that a variable of its name is visible there.
+void DeclareParameter(const QString& functionName, const TWordStatus& formal, const TWordStatus& argument,
+                      bool isVar, bool variableExists);
 // Gives a parameter the value of its (number, text or truth value) argument, as
 // DeclareParameter does.
 void KeepArgument(Tvariable& parameter, const TWordStatus& argument);

@@ -11,18 +11,21 @@
 
 struct ScriptLineWriter {
   static ScriptLineList& Lines() { return Engine().ScriptLines; }
-  // The layout of lines [from, end) read from their text.
+  // The records made anew: every line's words and ELSE are looked for again in the new text,
+  // and the layout of lines [from, end) is read from their text.
   static void ReadLayout(qsizetype from) {
     ScriptLineList& s = Lines();
-    s.indents_.resize(std::size_t(s.lines_.size()));
-    s.stopFlags_.resize(std::size_t(s.lines_.size()));
-    // An ELSE is looked for anew in the new text.
-    s.elseLines_.assign(std::size_t(s.lines_.size()), -1);
-    for (qsizetype i = from; i < s.lines_.size(); ++i) {
+    std::vector<LineRecord>& records = s.records_;
+    records.resize(std::size_t(s.lines_.size()));
+    for (qsizetype i = 0; i < s.lines_.size(); ++i) {
+      LineRecord& r = records[std::size_t(i)];
+      if (i < from) {
+        r = LineRecord{r.indent, r.stopFlags};
+        continue;
+      }
       const QString& line = s.lines_[i];
-      s.indents_[std::size_t(i)] = LineIndentOf(line);
-      s.stopFlags_[std::size_t(i)] =
-          std::uint8_t((LineBeginsWithStop(line) ? kBeginsWithStop : 0) | (IsStopLine(line) ? kIsStopLine : 0));
+      r = LineRecord{LineIndentOf(line), std::uint8_t((LineBeginsWithStop(line) ? kBeginsWithStop : 0) |
+                                                      (IsStopLine(line) ? kIsStopLine : 0))};
     }
     ++Engine().ScriptGeneration;
   }
@@ -34,7 +37,7 @@ struct ScriptLineWriter {
     ScriptLineList& s = Lines();
     s.lines_.append(line);
     ReadLayout(s.lines_.size() - 1);
-    s.indents_.back() = indent;
+    s.records_.back().indent = indent;
   }
   static void Truncate(qsizetype size) {
     ScriptLineList& s = Lines();

@@ -78,7 +78,7 @@ QString GetVariableText(QStringView name) {
 
 int AppendVariable(Tvariable v) {
   EngineState& e = Engine();
-  v.symbol = InternName(v.VarName);
+  if (v.symbol == kNoSymbol) v.symbol = InternName(v.VarName);
   e.Variables.push_back(std::move(v));
   e.VariableOrder.push_back(0);
   const int index = int(e.Variables.size()) - 1;

@@ -190,22 +190,23 @@ void ClassifyName(const QString& name, TWordStatus& word) {
       word.kind = k.kind;
       return;
     }
-  if (const int v = FindVariable(name); v >= 0) {
-    NameBindingRecorder::Record(name, v, false, false);
+  word.symbol = InternName(name);
+  if (const int v = FindVariable(word.symbol); v >= 0) {
+    NameBindingRecorder::Record(name, word.symbol, v, false, false);
     word.kind = wkVariableName;
     word.var_index = v + 1;
     return;
   }
   QString constantName, valueText;
   if (LookupConstant(name, &constantName, &valueText) >= 0) {
-    NameBindingRecorder::Record(name, -1, true, false);
+    NameBindingRecorder::Record(name, word.symbol, -1, true, false);
     word.kind = wkConst;
     word.str = constantName;
     word.float_val = ConstantValue(valueText);
     return;
   }
   const bool array = FindArray(name) > 0;
-  NameBindingRecorder::Record(name, -1, false, array);
+  NameBindingRecorder::Record(name, word.symbol, -1, false, array);
   if (array) {
     word.kind = wkArrayName;
     return;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/operators.h"
+#include "engine/symbols.h"
 #include "engine/word_kinds.h"
 
 struct TWordStatus {
   QString str;
   TWordKind kind = wkNone;
+  SymbolId symbol = kNoSymbol;  // a name's, as the reader met it
   double float_val = 0.0;
   bool bool_val = false;
   std::int32_t pointer = 0;
