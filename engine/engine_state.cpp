@@ -13,6 +13,7 @@ void ResetEngine() {
   // The generations keep counting up, so that nothing cached before the reset is taken after it.
   const auto script = Engine().ScriptGeneration;
   Engine() = EngineState{};
+  VariablesChanged();
   ArraysChanged();
   RegistryChanged();
   Engine().ScriptGeneration = script + 1;

@@ -190,8 +190,9 @@ struct EngineState {
   // no line can exhaust the stack.
   std::int32_t EvaluationDepth = 0;
 
-  // Generations of the arrays and of the registered names (constants, units, the script's
-  // functions): what classifies names besides the variables (name_binding.h).
+  // Generations of the variable table, the arrays and the registered names (constants, units,
+  // the script's functions): what classifies names (name_binding.h).
+  std::uint64_t VariablesGeneration = 1;
   std::uint64_t ArraysGeneration = 1;
   std::uint64_t RegistryGeneration = 1;
   // Bumped by every write of ScriptLines (script_text.h): what is kept of a script's text is

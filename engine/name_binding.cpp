@@ -17,21 +17,29 @@ std::size_t BindingLevelSlot() { return std::size_t(Engine().FunctionLevel) % kB
 
 void ArraysChanged() { Engine().ArraysGeneration = FreshGeneration(); }
 
+void VariablesChanged() { Engine().VariablesGeneration = FreshGeneration(); }
+
 void RegistryChanged() { Engine().RegistryGeneration = FreshGeneration(); }
 
 NameBinding::NameBinding()
     : registry_(Engine().RegistryGeneration),
+      variablesChecked_(Engine().VariablesGeneration),
       arraysChecked_(Engine().ArraysGeneration),
       levelChecked_(Engine().FunctionLevel) {}
 
 bool NameBinding::HoldsNow() const {
   const EngineState& e = Engine();
   if (registry_ != e.RegistryGeneration) return false;
-  for (const Name& n : names_)
-    if (FindVariable(n.symbol) != n.variable) return false;
-  if (!asksArrays_ || (arraysChecked_ == e.ArraysGeneration && levelChecked_ == e.FunctionLevel)) return true;
-  for (const Name& n : names_)
-    if (n.variable < 0 && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
+  const bool sameLevel = levelChecked_ == e.FunctionLevel;
+  if (!sameLevel || variablesChecked_ != e.VariablesGeneration) {
+    for (const Name& n : names_)
+      if (FindVariable(n.symbol) != n.variable) return false;
+  }
+  if (asksArrays_ && (!sameLevel || arraysChecked_ != e.ArraysGeneration)) {
+    for (const Name& n : names_)
+      if (n.variable < 0 && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
+  }
+  variablesChecked_ = e.VariablesGeneration;
   arraysChecked_ = e.ArraysGeneration;
   levelChecked_ = e.FunctionLevel;
   return true;

@@ -32,7 +32,9 @@ class NameBinding {
   std::vector<Name> names_;
   std::uint64_t registry_ = 0;
   bool asksArrays_ = false;
-  // The array table and level the names were last found to be arrays or not in.
+  // The variable table, array table and level the binding was last found to hold in: asked
+  // again in the same ones (a loop's lines, pass after pass), it holds without looking.
+  mutable std::uint64_t variablesChecked_ = 0;
   mutable std::uint64_t arraysChecked_ = 0;
   mutable std::int32_t levelChecked_ = -1;
 };
@@ -99,5 +101,7 @@ class BoundValues {
 std::uint64_t FreshGeneration();
 // Arrays created, deleted, renamed or moved to another level.
 void ArraysChanged();
+// Variables appended or removed.
+void VariablesChanged();
 // Constants, units or the script's function list changed.
 void RegistryChanged();

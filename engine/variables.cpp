@@ -2,6 +2,7 @@
 #include "engine/engine_state.h"
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
+#include "engine/name_binding.h"
 #include "engine/names.h"
 #include "engine/number_text.h"
 
@@ -88,6 +89,7 @@ int AppendVariable(Tvariable v) {
   const std::size_t level = std::size_t(std::max(0, appended.function_level));
   if (e.VariablesOfLevel.size() <= level) e.VariablesOfLevel.resize(level + 1, 0);
   ++e.VariablesOfLevel[level];
+  VariablesChanged();
   return index;
 }
 
@@ -162,6 +164,7 @@ void RemoveVariable(int index) {
       handedOn = nullptr;
     }
   }
+  VariablesChanged();
 }
 
 void ClearVariables() {
@@ -170,4 +173,5 @@ void ClearVariables() {
   e.VariableOrder.clear();
   e.VariablesOfLevel.clear();
   e.VariableCells.clear();
+  VariablesChanged();
 }
