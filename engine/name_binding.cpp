@@ -35,7 +35,8 @@ bool NameBinding::HoldsNow() const {
     for (const Name& n : names_)
       if (FindVariable(n.symbol) != n.variable) return false;
   }
-  if (asksArrays_ && (!sameLevel || arraysChecked_ != e.ArraysGeneration)) {
+  // Only an underscore name is an array at one level and not at another.
+  if (asksArrays_ && (arraysChecked_ != e.ArraysGeneration || (!sameLevel && asksLocalArrays_))) {
     for (const Name& n : names_)
       if (n.variable < 0 && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
   }
@@ -52,6 +53,10 @@ NameBindingRecorder::~NameBindingRecorder() { g_recording = outer_; }
 void NameBindingRecorder::Record(const QString& name, SymbolId symbol, int variable, bool constant, bool array) {
   if (!g_recording) return;
   NameBinding& b = *g_recording;
-  b.names_.push_back({name, symbol, variable, constant, array});
-  if (variable < 0 && !constant) b.asksArrays_ = true;
+  const bool local = IsLocalName(name);
+  b.names_.push_back({name, symbol, variable, constant, array, local});
+  if (variable < 0 && !constant) {
+    b.asksArrays_ = true;
+    b.asksLocalArrays_ = b.asksLocalArrays_ || local;
+  }
 }

@@ -28,10 +28,12 @@ class NameBinding {
     std::int32_t variable = -1;  // the 0-based index it read as, or -1
     bool constant = false;       // read as a constant (arrays do not matter then)
     bool array = false;          // read as an array
+    bool local = false;          // an underscore name: its arrays depend on the level
   };
   std::vector<Name> names_;
   std::uint64_t registry_ = 0;
   bool asksArrays_ = false;
+  bool asksLocalArrays_ = false;
   // The variable table, array table and level the binding was last found to hold in: asked
   // again in the same ones (a loop's lines, pass after pass), it holds without looking.
   mutable std::uint64_t variablesChecked_ = 0;

@@ -31,9 +31,12 @@ std::int32_t* VariableCell(SymbolId symbol, int level, bool grow) {
   return &byLevel[std::size_t(level)];
 }
 
+// The same without growing: asked for every name of a line whose binding is checked.
 int FirstVariableAt(SymbolId symbol, int level) {
-  const std::int32_t* cell = VariableCell(symbol, level, false);
-  return cell ? *cell : -1;
+  const auto& cells = Engine().VariableCells;
+  if (std::size_t(symbol) >= cells.size()) return -1;  // kNoSymbol too
+  const std::vector<std::int32_t>& byLevel = cells[std::size_t(symbol)];
+  return std::size_t(level) < byLevel.size() ? byLevel[std::size_t(level)] : -1;
 }
 
 }  // namespace
