@@ -28,6 +28,40 @@ bool MayCallScriptFunction(const TWordArray& words) {
   return false;
 }
 
+Statement StatementOf(const TWordArray& w) {
+  const TWordKind kind = w[0].kind;
+  const bool assignable = w[0].var_index >= 1 || kind == wkArrayName || kind == wkUnknownIdentifier ||
+                          kind == wkConst;
+  if (w.count() >= 3 && w[1].isOperator(opEqual) && assignable) return Statement::Assignment;
+  if (w.count() >= 5 && kind == wkArrayName) return Statement::ElementAssignment;
+  if (w.count() == 1 && IsCallKind(kind) && kind != wkVBSFunction) return Statement::Call;
+  switch (kind) {
+    case wkVariableName:
+    case wkUnknownIdentifier:
+      return Statement::Misuse;
+    case wkFor:
+      return Statement::For;
+    case wkRepeat:
+      return Statement::Repeat;
+    case wkIf:
+      return Statement::If;
+    case wkBreak:
+    case wkBreakIf:
+      return Statement::Break;
+    case wkContinue:
+    case wkContinueIf:
+      return Statement::Continue;
+    case wkReturn:
+      return Statement::Return;
+    case wkArrayDescription:
+      return Statement::ArrayDeclaration;
+    case wkStop:
+      return Statement::Stop;
+    default:
+      return Statement::Incorrect;
+  }
+}
+
 }  // namespace
 
 LocalShared<const LineWords> ReadLineWords(int line) {
@@ -48,6 +82,11 @@ LocalShared<const LineWords> ReadLineWords(int line) {
   }
   result->text = e.CurrentLineText;
   result->mayCallScript = MayCallScriptFunction(result->words);
+  if (result->words[0].kind == wkTry) {
+    result->underTry = true;
+    result->words.removeRange(0, 0);
+  }
+  result->statement = StatementOf(result->words);
   // Lines with continuations depend on other lines too; they are read anew every time.
   if (!joined) kept.Keep(std::move(binding), result);
   return result;

@@ -11,10 +11,29 @@
 #include "engine/numeric_program.h"
 #include "engine/words.h"
 
+// What a line does, as its words tell.
+enum class Statement : std::uint8_t {
+  Assignment,         // name = value
+  ElementAssignment,  // array[index] = value
+  Call,               // a call alone
+  For,
+  Repeat,
+  If,
+  Break,  // BREAK, BREAKIF
+  Continue,  // CONTINUE, CONTINUEIF
+  Return,
+  ArrayDeclaration,
+  Stop,
+  Misuse,     // a variable or an unknown name where a statement should begin
+  Incorrect,  // anything else
+};
+
 struct LineWords {
   QString text;  // comment removed, trimmed, continuation lines joined
-  TWordArray words;
-  NumericPrograms programs;  // of the numeric expressions among the words
+  TWordArray words;  // without a leading TRY
+  bool underTry = false;  // the line begins with TRY
+  Statement statement = Statement::Incorrect;
+  NumericPrograms programs;  // of the numeric expressions among the words (not under TRY)
   bool mayCallScript = false;  // a script function's name is called somewhere in the line
 };
 

@@ -2,7 +2,6 @@
 // call statements; the rest of the statements live in control_flow.cpp, arrays.cpp and
 // script_functions.cpp.
 #include <QStringList>
-#include <optional>
 #include <utility>
 
 #include "engine/arrays.h"
@@ -198,7 +197,9 @@ namespace {
 void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   EngineState& e = Engine();
   const LocalShared<const LineWords> line = ReadLineWords(e.CurrentLine);
-  const ProgramWordsScope executing(line ? &line->words : nullptr, line ? &line->programs : nullptr);
+  // The expressions of a TRY line are evaluated the general way.
+  const ProgramWordsScope executing(line ? &line->words : nullptr,
+                                    line && !line->underTry ? &line->programs : nullptr);
   // A line reads through the log while it may wait for a call (stepped, or with a breakpoint
   // that may halt a call) and while it has logged reads to take again, however the run goes on
   // (a line stepped into its call and then continued). A Pause inside a call of a fast run is
@@ -221,74 +222,62 @@ void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   }
   e.TryFlag = false;
   if (!line) return;
-  std::optional<TWordArray> withoutTry;  // made only for a TRY line
-  const TWordArray* words = &line->words;
-  if (line->words[0].kind == wkTry) {
+  if (line->underTry) {
     e.TryFlag = true;
-    withoutTry = line->words;
-    withoutTry->removeRange(0, 0);
-    words = &*withoutTry;
     if (!runsAgain) {
       SetVariable(u"Error"_s, QString(), wkString);
       if (ErrorPending()) return;
     }
   }
-  const TWordArray& w = *words;
+  const TWordArray& w = line->words;
   kind = w[0].kind;
   e.AssignTarget = w[0].var_index;
   e.ChangedArrayName.clear();
   e.ChangedArrayLevel = -1;
   e.ChangedArrayIndex = -1;
 
-  const bool assignable = w[0].var_index >= 1 || kind == wkArrayName || kind == wkUnknownIdentifier ||
-                          kind == wkConst;
-  if (w.count() >= 3 && w[1].isOperator(opEqual) && assignable) {
-    ExecuteAssignment(w);
-    return;
-  }
-  if (w.count() >= 5 && kind == wkArrayName) {
-    AssignElement(w);
-    if (!ErrorPending() && !e.ScriptCallSuspended) AdvanceLine();
-    return;
-  }
-  if (w.count() == 1 && IsCallKind(kind) && kind != wkVBSFunction) {
-    ExecuteCallStatement(w);
-    return;
-  }
-  switch (kind) {
-    case wkVariableName:
-    case wkUnknownIdentifier:
+  switch (line->statement) {
+    case Statement::Assignment:
+      ExecuteAssignment(w);
+      return;
+    case Statement::ElementAssignment:
+      AssignElement(w);
+      if (!ErrorPending() && !e.ScriptCallSuspended) AdvanceLine();
+      return;
+    case Statement::Call:
+      ExecuteCallStatement(w);
+      return;
+    case Statement::Misuse:
       ReportMisuse(w);
       return;
-    case wkFor:
+    case Statement::For:
       ExecuteFor(w);
       return;
-    case wkRepeat:
+    case Statement::Repeat:
       ExecuteRepeat(w);
       return;
-    case wkIf:
+    case Statement::If:
       ExecuteIf(w);
       return;
-    case wkBreak:
-    case wkBreakIf:
+    case Statement::Break:
       ExecuteBreak(w);
       return;
-    case wkContinue:
-    case wkContinueIf:
+    case Statement::Continue:
       ExecuteContinue(w);
       return;
-    case wkReturn:
+    case Statement::Return:
       ExecuteReturn(w);
       return;
-    case wkArrayDescription:
+    case Statement::ArrayDeclaration:
       DeclareArray(w);
       if (!ErrorPending() && !e.ScriptCallSuspended) AdvanceLine();
       return;
-    case wkStop:
+    case Statement::Stop:
       e.RunMode = rmIdle;
       return;
-    default:
+    case Statement::Incorrect:
       RaiseScriptError(MessageText(msg::kIncorrectExpression, {line->text}));
+      return;
   }
 }
 
