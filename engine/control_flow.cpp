@@ -85,7 +85,7 @@ int InnermostLoop() {
 
 void ExecuteFor(const TWordArray& w) {
   EngineState& e = Engine();
-  int loopIndex = w[1].var_index;
+  int loopIndex = VariableIndexOf(w[1]);
   if (w[1].kind == wkUnknownIdentifier) {
     const int created = SetVariable(w[1].str, QString(), wkFloat);
     if (ErrorPending()) return;

@@ -226,6 +226,11 @@ void ResetEngine();
 // 0-based index or -1: first among the current level's entries, then among the globals.
 int FindVariable(QStringView name);
 int FindVariable(SymbolId symbol);
+// The 1-based index of the variable a word's name stands for now, at the current function level;
+// 0 for a word that was not read as a variable, or whose variable is gone.
+inline int VariableIndexOf(const TWordStatus& word) {
+  return word.var_index >= 1 ? FindVariable(word.symbol) + 1 : 0;
+}
 // Stores a value, creating the variable when needed; level -1 means the current level.
 // Returns the 0-based index, or -1 with ErrorText set (messages 125, 131).
 int SetVariable(const QString& name, const QString& value, TWordKind kind, int level = -1);

@@ -53,7 +53,7 @@ bool IndexString(TWordArray& w, int at) {
 // A variable's word takes the variable's value; false (with the error raised) when it has none.
 bool SubstituteLive(TWordStatus& word) {
   const std::vector<Tvariable>& vars = Engine().Variables;
-  if (std::size_t(word.var_index) > vars.size()) {
+  if (word.var_index < 1 || std::size_t(word.var_index) > vars.size()) {
     RaiseScriptError(MessageText(msg::kUnrecognisedIdentifier, {word.str}));
     return false;
   }
@@ -84,6 +84,7 @@ bool SubstituteLive(TWordStatus& word) {
 
 // The same for a line whose reads are logged: a pass that runs again takes the value read before.
 bool SubstituteVariable(TWordStatus& word) {
+  word.var_index = VariableIndexOf(word);  // the variable the name stands for at this level
   if (!Engine().LogReads) return SubstituteLive(word);
   if (ReplayedRead(word.var_index, QString(), 0, word)) return true;
   if (!SubstituteLive(word)) return false;
@@ -279,10 +280,10 @@ bool NumberWithoutText(const TWordArray& words, int from, int to, double& number
   if (from != to) return ProgramValue(words, from, to, number, kind) && IsNumberKind(kind);
   const TWordStatus& word = words[from];
   const EngineState& e = Engine();
-  if (!IsLoneVariable(word) || std::size_t(word.var_index) > e.Variables.size() || e.LogReads ||
-      e.EvaluationDepth >= kMaxEvaluationDepth)
-    return false;
-  const Tvariable& v = e.Variables[std::size_t(word.var_index - 1)];
+  if (!IsLoneVariable(word) || e.LogReads || e.EvaluationDepth >= kMaxEvaluationDepth) return false;
+  const int index = VariableIndexOf(word);
+  if (index < 1) return false;
+  const Tvariable& v = e.Variables[std::size_t(index - 1)];
   if (!IsNumberKind(v.kind)) return false;
   number = v.Number();
   return true;
@@ -368,12 +369,13 @@ bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args) {
         return false;
       }
       value = first;
+      value.var_index = VariableIndexOf(first);
     } else if (single && first.kind == wkArrayName) {
       value = first;
     } else {
       EvaluateRange(*words, from, to, value);
       if (ErrorPending() || e.ScriptCallSuspended) return false;
-      value.var_index = single ? first.var_index : 0;
+      value.var_index = single ? VariableIndexOf(first) : 0;
     }
     args.append(std::move(value));
     from = i + 1;

@@ -33,12 +33,12 @@ bool NameBinding::HoldsNow() const {
   const bool sameLevel = levelChecked_ == e.FunctionLevel;
   if (!sameLevel || variablesChecked_ != e.VariablesGeneration) {
     for (const Name& n : names_)
-      if (FindVariable(n.symbol) != n.variable) return false;
+      if ((FindVariable(n.symbol) >= 0) != n.variable) return false;
   }
   // Only an underscore name is an array at one level and not at another.
   if (asksArrays_ && (arraysChecked_ != e.ArraysGeneration || (!sameLevel && asksLocalArrays_))) {
     for (const Name& n : names_)
-      if (n.variable < 0 && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
+      if (!n.variable && !n.constant && (FindArray(n.text) > 0) != n.array) return false;
   }
   variablesChecked_ = e.VariablesGeneration;
   arraysChecked_ = e.ArraysGeneration;
@@ -50,12 +50,12 @@ NameBindingRecorder::NameBindingRecorder(NameBinding& binding) : outer_(g_record
 
 NameBindingRecorder::~NameBindingRecorder() { g_recording = outer_; }
 
-void NameBindingRecorder::Record(const QString& name, SymbolId symbol, int variable, bool constant, bool array) {
+void NameBindingRecorder::Record(const QString& name, SymbolId symbol, bool variable, bool constant, bool array) {
   if (!g_recording) return;
   NameBinding& b = *g_recording;
   const bool local = IsLocalName(name);
   b.names_.push_back({name, symbol, variable, constant, array, local});
-  if (variable < 0 && !constant) {
+  if (!variable && !constant) {
     b.asksArrays_ = true;
     b.asksLocalArrays_ = b.asksLocalArrays_ || local;
   }

@@ -1,8 +1,10 @@
 // What the names of a text were classified as when it was read. The words of a line depend on
-// what its names are at that moment (a variable and which one, a constant, an array, a
-// function, nothing yet); a binding records that for each name, and words read under it are
-// taken again exactly while every name still classifies the same way. Asking is a look at the
-// variable cells of the names, and at the arrays only after the array table changed.
+// what its names are at that moment (a variable, a constant, an array, a function, nothing
+// yet); a binding records that for each name, and words read under it are taken again exactly
+// while every name still classifies the same way. Which variable a name stands for is not part
+// of it: the words look that up by the name's symbol at each use (VariableIndexOf), so one
+// binding serves every level of a recursion. Asking is a look at the variable cells of the
+// names, and at the arrays only after the array table changed.
 #pragma once
 
 #include <QString>
@@ -25,7 +27,7 @@ class NameBinding {
   struct Name {
     QString text;
     SymbolId symbol = kNoSymbol;
-    std::int32_t variable = -1;  // the 0-based index it read as, or -1
+    bool variable = false;       // read as a variable (which one depends on the level)
     bool constant = false;       // read as a constant (arrays do not matter then)
     bool array = false;          // read as an array
     bool local = false;          // an underscore name: its arrays depend on the level
@@ -55,21 +57,22 @@ class NameBindingRecorder {
   NameBindingRecorder& operator=(const NameBindingRecorder&) = delete;
 
   // Called by the classification of a name.
-  static void Record(const QString& name, SymbolId symbol, int variable, bool constant, bool array);
+  static void Record(const QString& name, SymbolId symbol, bool variable, bool constant, bool array);
 
  private:
   NameBinding* outer_;
 };
 
-// A few values read from one text, each with the binding it was read under: a function's body
-// line runs at every level of a recursion, with other variables each time.
+// A few values read from one text, each with the binding it was read under: a line may meet
+// its names as they were before and after it made one of them (a loop's first pass makes its
+// variable, a body's first line a local), again at every call.
 template <typename T>
 class BoundValues {
  public:
-  static constexpr std::size_t kMaxValues = 32;
+  static constexpr std::size_t kMaxValues = 8;
 
   // The value whose binding holds now, or nullptr. The one found last at the same function
-  // level is asked first: a recursion meets each level's own binding again and again.
+  // level is asked first.
   const T* Find() const {
     std::uint8_t& last = last_[BindingLevelSlot()];
     if (last < values_.size() && values_[last].first.HoldsNow()) return &values_[last].second;

@@ -18,7 +18,7 @@
 struct ElementIndex {
   enum From : std::uint8_t { Literal, Variable, Expression } from;
   double literal = 0;
-  std::int32_t varIndex = 0;
+  SymbolId variable = kNoSymbol;
   int first = 0, last = 0;  // the expression's words
 };
 
@@ -35,7 +35,7 @@ struct NumericCall {
 
 struct NumericOperand {
   std::uint8_t slot;
-  std::int32_t varIndex;  // 0 for a literal or an element
+  SymbolId variable;      // a variable's symbol; kNoSymbol for a literal or an element
   TWordKind kind;         // a variable's or an array's kind when the program was made
   double number;          // a literal's value
   bool truth;
@@ -154,14 +154,15 @@ NumericPrograms::Entry& NumericPrograms::EntryFor(const TWordArray& words, int f
 
 namespace {
 
-const Tvariable* VariableAt(std::int32_t varIndex) {
-  const std::vector<Tvariable>& vars = Engine().Variables;
-  return std::size_t(varIndex) <= vars.size() ? &vars[std::size_t(varIndex - 1)] : nullptr;
+// The variable the name stands for at the current function level, if there is one.
+const Tvariable* VariableNamed(SymbolId symbol) {
+  const int index = FindVariable(symbol);
+  return index >= 0 ? &Engine().Variables[std::size_t(index)] : nullptr;
 }
 
 // The variable's value when it holds the expected kind.
-bool VariableValue(std::int32_t varIndex, TWordKind kind, NumericValue& v) {
-  const Tvariable* var = VariableAt(varIndex);
+bool VariableValue(SymbolId symbol, TWordKind kind, NumericValue& v) {
+  const Tvariable* var = VariableNamed(symbol);
   if (!var || var->kind != kind) return false;
   if (kind == wkBool) SetTruth(v, SameName(var->Text(), u"TRUE"));
   else SetValue(v, var->Number(), kind);
@@ -184,8 +185,8 @@ bool NumericPrograms::ElementValue(const TWordArray& words, const NumericOperand
     if (s.from == ElementIndex::Literal) {
       index.number = s.literal;
     } else if (s.from == ElementIndex::Variable) {
-      const Tvariable* var = VariableAt(s.varIndex);
-      if (!var || !IsNumberKind(var->kind) || !VariableValue(s.varIndex, var->kind, index)) return false;
+      const Tvariable* var = VariableNamed(s.variable);
+      if (!var || !IsNumberKind(var->kind) || !VariableValue(s.variable, var->kind, index)) return false;
     } else if (!IndexValue(words, s.first, s.last, evaluate, index) || !IsNumberKind(index.kind)) {
       return false;
     }
@@ -246,7 +247,7 @@ bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate
       argument = c.literal;
       break;
     case ElementIndex::Variable: {
-      const Tvariable* var = VariableAt(words->words[0].var_index);
+      const Tvariable* var = VariableNamed(words->words[0].symbol);
       if (!var || !IsNumberKind(var->kind)) return false;
       argument.kind = var->kind;
       argument.float_val = var->Number();
@@ -318,9 +319,9 @@ bool NumericPrograms::OperandValues(const NumericProgram& p, const TWordArray& w
       if (!o.call->script && !CallValue(*o.call, evaluate, v)) return false;
     } else if (!o.arrayName.isEmpty()) {
       if (!ElementValue(words, o, evaluate, v)) return false;
-    } else if (o.varIndex == 0) {
+    } else if (o.variable == kNoSymbol) {
       v = {o.number, o.truth, o.kind};
-    } else if (!VariableValue(o.varIndex, o.kind, v)) {
+    } else if (!VariableValue(o.variable, o.kind, v)) {
       return false;
     }
   }
@@ -368,7 +369,7 @@ bool ElementIndexes(const TWordArray& words, int at, std::vector<ElementIndex>& 
     if (first == i - 1 && w.kind == wkFloat && w.var_index == 0) {
       indexes.push_back({ElementIndex::Literal, w.float_val});
     } else if (first == i - 1 && w.var_index >= 1) {
-      indexes.push_back({ElementIndex::Variable, 0, w.var_index});
+      indexes.push_back({ElementIndex::Variable, 0, w.symbol});
     } else if (MayMakeProgram(words, first, i - 1)) {
       indexes.push_back({ElementIndex::Expression, 0, 0, first, i - 1});
     } else {
@@ -397,7 +398,7 @@ LocalShared<const NumericCall> MakeCall(const TWordStatus& word) {
   call->text = word.str;
   const TWordStatus& first = a[0];
   if (last == 0 && first.var_index >= 1) {
-    call->argument = {ElementIndex::Variable, 0, first.var_index};
+    call->argument = {ElementIndex::Variable, 0, first.symbol};
   } else if (last == 0 && IsNumberKind(first.kind)) {
     call->argument = {ElementIndex::Literal};
     call->literal = first;
@@ -430,7 +431,8 @@ std::unique_ptr<NumericProgram> MakeProgram(const TWordArray& words, int from, c
     if (!IsPlainValueKind(w.kind) || w.slot == 0) return nullptr;
     const int at = from + w.slot - 1;
     const TWordStatus& original = words[at];
-    NumericOperand o{w.slot, original.var_index, w.kind, w.float_val, w.bool_val, {}, {}, nullptr};
+    NumericOperand o{w.slot, original.var_index >= 1 ? original.symbol : kNoSymbol, w.kind, w.float_val, w.bool_val,
+                     {}, {}, nullptr};
     if (original.kind == wkScriptFunction) {
       if (!IsNumberKind(w.kind)) {
         never = true;

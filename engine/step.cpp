@@ -231,7 +231,7 @@ void ExecuteStatement(TWordKind& kind, bool runsAgain) {
   }
   const TWordArray& w = line->words;
   kind = w[0].kind;
-  e.AssignTarget = w[0].var_index;
+  e.AssignTarget = VariableIndexOf(w[0]);
   e.ChangedArrayName.clear();
   e.ChangedArrayLevel = -1;
   e.ChangedArrayIndex = -1;

@@ -192,21 +192,21 @@ void ClassifyName(const QString& name, TWordStatus& word) {
     }
   word.symbol = InternName(name);
   if (const int v = FindVariable(word.symbol); v >= 0) {
-    NameBindingRecorder::Record(name, word.symbol, v, false, false);
+    NameBindingRecorder::Record(name, word.symbol, true, false, false);
     word.kind = wkVariableName;
     word.var_index = v + 1;
     return;
   }
   QString constantName, valueText;
   if (LookupConstant(name, &constantName, &valueText) >= 0) {
-    NameBindingRecorder::Record(name, word.symbol, -1, true, false);
+    NameBindingRecorder::Record(name, word.symbol, false, true, false);
     word.kind = wkConst;
     word.str = constantName;
     word.float_val = ConstantValue(valueText);
     return;
   }
   const bool array = FindArray(name) > 0;
-  NameBindingRecorder::Record(name, word.symbol, -1, false, array);
+  NameBindingRecorder::Record(name, word.symbol, false, false, array);
   if (array) {
     word.kind = wkArrayName;
     return;

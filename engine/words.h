@@ -19,6 +19,9 @@ struct TWordStatus {
   std::int32_t pointer = 0;
   std::uint8_t oper_prioritet = 0;
   std::uint8_t power = 0;
+  // A name read as a variable: 1 or more. Which variable (its 1-based index) depends on the
+  // function level; kept words are looked up by their symbol at each use (VariableIndexOf),
+  // a value taken from a variable carries the index it was taken from.
   std::int32_t var_index = 0;
   std::int32_t func_index = 0;
   TOperator op = opNone;  // which operator, for an operator word

@@ -107,10 +107,10 @@ TEST_F(CallCaching, ABindingHoldsWhileEveryNameClassifiesAsItDid) {
   Engine().FunctionLevel = 2;  // _a is not a variable at another level
   EXPECT_FALSE(binding.HoldsNow());
   Engine().FunctionLevel = 1;
-  RemoveVariable(0);  // g goes: _a moves to another index
+  RemoveVariable(0);  // g goes
   EXPECT_FALSE(binding.HoldsNow());
   SetVariable(u"g"_s, u"1"_s, wkFloat, 0);
-  EXPECT_FALSE(binding.HoldsNow());  // back, but after _a: the indexes differ
+  EXPECT_TRUE(binding.HoldsNow());  // back, after _a: where a variable stands does not matter
 
   NameBinding second;
   {
@@ -151,4 +151,17 @@ TEST_F(CallCaching, ArgumentWordsFollowTheNamesTheyAreReadWith) {
                  u"  s = s + F(A[k], k)"_s, u"stop"_s, u"function F(_a, _b)"_s, u"  return _a - _b"_s}),
             QString());
   EXPECT_EQ(Value(u"s"_s), u"8"_s);
+}
+
+TEST_F(CallCaching, AFunctionsWordsServeEveryLayoutOfTheVariables) {
+  // The body's words and programs are made in the first call, where _x is the first variable;
+  // in the later calls globals come before it, and inside the recursion the caller's locals
+  // too: every use finds the _x and _y of its own level.
+  EXPECT_EQ(Run({u"r1 = F(1)"_s, u"base = 5"_s, u"other = 6"_s, u"r2 = F(2)"_s, u"r3 = G(3)"_s, u"stop"_s,
+                 u"function F(_x)"_s, u"  _y = _x * 3"_s, u"  return _y + _x"_s, u"function G(_x)"_s,
+                 u"  _y = _x * 3"_s, u"  IF _x > 0"_s, u"    _y = _y + G(_x - 1)"_s, u"  return _y + _x + base"_s}),
+            QString());
+  EXPECT_EQ(Value(u"r1"_s), u"4"_s);
+  EXPECT_EQ(Value(u"r2"_s), u"8"_s);
+  EXPECT_EQ(Value(u"r3"_s), u"44"_s);  // G(0) = 5, G(1) = 4 + 5 + 1 + 5, G(2) = 6 + 15 + 2 + 5, G(3) = 9 + 28 + 3 + 5
 }
