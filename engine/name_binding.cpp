@@ -24,6 +24,7 @@ void RegistryChanged() { Engine().RegistryGeneration = FreshGeneration(); }
 NameBinding::NameBinding()
     : registry_(Engine().RegistryGeneration),
       variablesChecked_(Engine().VariablesGeneration),
+      symbolsChecked_(SymbolCount()),
       arraysChecked_(Engine().ArraysGeneration),
       levelChecked_(Engine().FunctionLevel) {}
 
@@ -32,8 +33,13 @@ bool NameBinding::HoldsNow() const {
   if (registry_ != e.RegistryGeneration) return false;
   const bool sameLevel = levelChecked_ == e.FunctionLevel;
   if (!sameLevel || variablesChecked_ != e.VariablesGeneration) {
-    for (const Name& n : names_)
+    // A name without a symbol is no variable's, until a variable of that name gives it one.
+    const std::size_t symbols = SymbolCount();
+    for (const Name& n : names_) {
+      if (n.symbol == kNoSymbol && symbolsChecked_ != symbols) n.symbol = FindSymbol(n.text);
       if ((FindVariable(n.symbol) >= 0) != n.variable) return false;
+    }
+    symbolsChecked_ = symbols;
   }
   // Only an underscore name is an array at one level and not at another.
   if (asksArrays_ && (arraysChecked_ != e.ArraysGeneration || (!sameLevel && asksLocalArrays_))) {

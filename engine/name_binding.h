@@ -26,7 +26,7 @@ class NameBinding {
   friend class NameBindingRecorder;
   struct Name {
     QString text;
-    SymbolId symbol = kNoSymbol;
+    mutable SymbolId symbol = kNoSymbol;  // found once the name has one
     bool variable = false;       // read as a variable (which one depends on the level)
     bool constant = false;       // read as a constant (arrays do not matter then)
     bool array = false;          // read as an array
@@ -39,6 +39,7 @@ class NameBinding {
   // The variable table, array table and level the binding was last found to hold in: asked
   // again in the same ones (a loop's lines, pass after pass), it holds without looking.
   mutable std::uint64_t variablesChecked_ = 0;
+  mutable std::size_t symbolsChecked_ = 0;
   mutable std::uint64_t arraysChecked_ = 0;
   mutable std::int32_t levelChecked_ = -1;
 };

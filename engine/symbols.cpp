@@ -39,6 +39,8 @@ SymbolId FindSymbol(QStringView name) {
   return found == symbols.end() ? kNoSymbol : found->second;
 }
 
+std::size_t SymbolCount() { return Symbols().size(); }
+
 SymbolId InternName(QStringView name) {
   auto& symbols = Symbols();
   if (const auto found = symbols.find(name); found != symbols.end()) return found->second;

@@ -190,7 +190,7 @@ void ClassifyName(const QString& name, TWordStatus& word) {
       word.kind = k.kind;
       return;
     }
-  word.symbol = InternName(name);
+  word.symbol = FindSymbol(name);  // a name that was never a variable's has none yet
   if (const int v = FindVariable(word.symbol); v >= 0) {
     NameBindingRecorder::Record(name, word.symbol, true, false, false);
     word.kind = wkVariableName;
