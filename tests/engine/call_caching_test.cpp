@@ -165,3 +165,15 @@ TEST_F(CallCaching, AFunctionsWordsServeEveryLayoutOfTheVariables) {
   EXPECT_EQ(Value(u"r2"_s), u"8"_s);
   EXPECT_EQ(Value(u"r3"_s), u"44"_s);  // G(0) = 5, G(1) = 4 + 5 + 1 + 5, G(2) = 6 + 15 + 2 + 5, G(3) = 9 + 28 + 3 + 5
 }
+
+TEST_F(CallCaching, NamesReadBeforeTheyAreVariablesTakeNoRoom) {
+  // A script that reads ever new names (texts it builds) must not grow the symbol table; a name
+  // gets its symbol when a variable of it is made, and words read before then see it.
+  const std::size_t before = SymbolCount();
+  TWordArray words;
+  for (int i = 0; i < 200; ++i) SplitWords(u"never"_s + QString::number(i) + u" + 1"_s, words);
+  EXPECT_EQ(SymbolCount(), before);
+  EXPECT_EQ(Run({u"Error = 0"_s, u"r = 0"_s, u"FOR k = 1,3"_s, u"  try r = fresh7 * 2"_s, u"  fresh7 = k"_s}),
+            QString());
+  EXPECT_EQ(Value(u"r"_s), u"4"_s);
+}
