@@ -225,7 +225,16 @@ void ResetEngine();
 
 // 0-based index or -1: first among the current level's entries, then among the globals.
 int FindVariable(QStringView name);
-int FindVariable(SymbolId symbol);
+// The same by the name's symbol: asked at every use of a variable word, so kept inline.
+inline int FindVariable(SymbolId symbol) {
+  const EngineState& e = Engine();
+  if (std::size_t(symbol) >= e.VariableCells.size()) return -1;  // kNoSymbol too
+  const std::vector<std::int32_t>& byLevel = e.VariableCells[std::size_t(symbol)];
+  const int level = e.FunctionLevel;
+  if (level >= 0 && std::size_t(level) < byLevel.size() && byLevel[std::size_t(level)] >= 0)
+    return byLevel[std::size_t(level)];
+  return level > 0 && !byLevel.empty() ? byLevel[0] : -1;
+}
 // The 1-based index of the variable a word's name stands for now, at the current function level;
 // 0 for a word that was not read as a variable, or whose variable is gone.
 inline int VariableIndexOf(const TWordStatus& word) {

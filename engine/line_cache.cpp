@@ -1,5 +1,7 @@
 #include "engine/line_cache.h"
 
+#include <utility>
+
 #include "engine/engine_state.h"
 #include "engine/function_units.h"
 #include "engine/line_text.h"
@@ -28,6 +30,22 @@ bool MayCallScriptFunction(const TWordArray& words) {
   return false;
 }
 
+// The statement a line is by its first word, where that alone tells.
+constexpr std::pair<TWordKind, Statement> kStatementsByFirstWord[] = {
+    {wkVariableName, Statement::Misuse},
+    {wkUnknownIdentifier, Statement::Misuse},
+    {wkFor, Statement::For},
+    {wkRepeat, Statement::Repeat},
+    {wkIf, Statement::If},
+    {wkBreak, Statement::Break},
+    {wkBreakIf, Statement::Break},
+    {wkContinue, Statement::Continue},
+    {wkContinueIf, Statement::Continue},
+    {wkReturn, Statement::Return},
+    {wkArrayDescription, Statement::ArrayDeclaration},
+    {wkStop, Statement::Stop},
+};
+
 Statement StatementOf(const TWordArray& w) {
   const TWordKind kind = w[0].kind;
   const bool assignable = w[0].var_index >= 1 || kind == wkArrayName || kind == wkUnknownIdentifier ||
@@ -35,31 +53,9 @@ Statement StatementOf(const TWordArray& w) {
   if (w.count() >= 3 && w[1].isOperator(opEqual) && assignable) return Statement::Assignment;
   if (w.count() >= 5 && kind == wkArrayName) return Statement::ElementAssignment;
   if (w.count() == 1 && IsCallKind(kind) && kind != wkVBSFunction) return Statement::Call;
-  switch (kind) {
-    case wkVariableName:
-    case wkUnknownIdentifier:
-      return Statement::Misuse;
-    case wkFor:
-      return Statement::For;
-    case wkRepeat:
-      return Statement::Repeat;
-    case wkIf:
-      return Statement::If;
-    case wkBreak:
-    case wkBreakIf:
-      return Statement::Break;
-    case wkContinue:
-    case wkContinueIf:
-      return Statement::Continue;
-    case wkReturn:
-      return Statement::Return;
-    case wkArrayDescription:
-      return Statement::ArrayDeclaration;
-    case wkStop:
-      return Statement::Stop;
-    default:
-      return Statement::Incorrect;
-  }
+  for (const auto& [keyword, statement] : kStatementsByFirstWord)
+    if (keyword == kind) return statement;
+  return Statement::Incorrect;
 }
 
 }  // namespace

@@ -31,24 +31,9 @@ std::int32_t* VariableCell(SymbolId symbol, int level, bool grow) {
   return &byLevel[std::size_t(level)];
 }
 
-// The same without growing: asked for every name of a line whose binding is checked.
-int FirstVariableAt(SymbolId symbol, int level) {
-  const auto& cells = Engine().VariableCells;
-  if (std::size_t(symbol) >= cells.size()) return -1;  // kNoSymbol too
-  const std::vector<std::int32_t>& byLevel = cells[std::size_t(symbol)];
-  return std::size_t(level) < byLevel.size() ? byLevel[std::size_t(level)] : -1;
-}
-
 }  // namespace
 
 int FindVariable(QStringView name) { return FindVariable(FindSymbol(name)); }
-
-int FindVariable(SymbolId symbol) {
-  const EngineState& e = Engine();
-  if (symbol == kNoSymbol) return -1;
-  if (const int local = FirstVariableAt(symbol, e.FunctionLevel); local >= 0) return local;
-  return e.FunctionLevel > 0 ? FirstVariableAt(symbol, 0) : -1;
-}
 
 int SetVariable(const QString& name, const QString& value, TWordKind kind, int level) {
   EngineState& e = Engine();
