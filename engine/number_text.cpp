@@ -56,8 +56,67 @@ struct RoundedDecimal {
   int X = 0;
 };
 
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The magnitude rounded to 15 significant digits without writing it out, as m * 10^(e - 14)
+// with 1e14 <= m < 1e15, for 1e-7 <= a < 1e15: scaled by an exact power of ten into
+// [1e14, 1e15), the product is known exactly as a double and its error (fma), so the nearest
+// whole number (ties to even) is found exactly, as a correctly rounded conversion finds it.
+// False outside that range.
+bool FifteenDigits(double a, std::int64_t& m, int& e) {
+  if (!(a >= 1e-7 && a < 1e15)) return false;
+  e = int(std::floor(std::log10(a)));  // the leading digit's power, or one off near a power
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int k = 14 - e;
+    if (k < 0 || k > 22) return false;
+    const double p = a * kExactPowersOfTen[k];
+    const double err = std::fma(a, kExactPowersOfTen[k], -p);  // a * 10^k = p + err exactly
+    // The digits are right when 1e14 <= p + err < 1e15 (p is that sum rounded).
+    if (p < 1e14 || (p == 1e14 && err < 0)) {
+      --e;
+      continue;
+    }
+    if (p > 1e15 || (p == 1e15 && err >= 0)) {
+      ++e;
+      continue;
+    }
+    const double m0 = std::nearbyint(p);
+    // The exact offset p + err - m0 as s + t (r is exact: p and m0 are within a half).
+    const double r = p - m0;
+    const double s = r + err;
+    const double bb = s - r;
+    const double t = (r - (s - bb)) + (err - bb);
+    const auto compareHalf = [&](double half) {  // the sign of (s + t) - half
+      if (s != half) return s > half ? 1 : -1;
+      return t > 0 ? 1 : t < 0 ? -1 : 0;
+    };
+    m = std::int64_t(m0);
+    const int above = compareHalf(0.5), below = compareHalf(-0.5);
+    if (above > 0 || (above == 0 && m % 2 != 0)) ++m;
+    else if (below < 0 || (below == 0 && m % 2 != 0)) --m;
+    if (m == 1000000000000000) {  // rounded up to the next power of ten
+      m = 100000000000000;
+      ++e;
+    }
+    return true;
+  }
+  return false;
+}
+
 RoundedDecimal RoundToDigits(double value, int digits) {
   RoundedDecimal d;
+  std::int64_t m = 0;
+  int e = 0;
+  if (digits == 15 && FifteenDigits(std::fabs(value), m, e)) {
+    d.negative = value < 0;
+    d.m = 15;
+    for (int i = 14; i >= 0; --i, m /= 10) d.mantissa[i] = char('0' + m % 10);
+    while (d.m > 1 && d.mantissa[d.m - 1] == '0') --d.m;
+    d.X = e + 1;
+    return d;
+  }
   char sci[48];
   const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, digits - 1);
   const char* p = sci;
@@ -80,9 +139,7 @@ RoundedDecimal RoundToDigits(double value, int digits) {
 // double to M * 10^k. False otherwise (the text must be read).
 bool DecimalValue(const RoundedDecimal& d, double& value) {
   if (d.m > 15) return false;
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const auto& kPowers = kExactPowersOfTen;
   std::int64_t M = 0;
   for (int i = 0; i < d.m; ++i) M = M * 10 + (d.mantissa[i] - '0');
   const int k = d.X - d.m;
@@ -170,6 +227,15 @@ bool NumberTextValue(double value, double& readBack) {
     return true;
   }
   if (!std::isfinite(value)) return false;
+  std::int64_t m = 0;
+  int e = 0;
+  if (FifteenDigits(std::fabs(value), m, e)) {
+    // m * 10^(e - 14) in one correctly rounded operation (m < 2^53, the power exact).
+    const int k = 14 - e;
+    const double r = k >= 0 ? double(m) / kExactPowersOfTen[k] : double(m) * kExactPowersOfTen[-k];
+    readBack = value < 0 ? -r : r;
+    return true;
+  }
   return DecimalValue(RoundToDigits(value, 15), readBack);
 }
 

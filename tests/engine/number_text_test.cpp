@@ -215,3 +215,47 @@ TEST_F(NumberTextTest, GeneralFormMatchesTheReferenceOverManyValues) {
     ASSERT_EQ(variable.Text(), text) << v;
   }
 }
+
+TEST_F(NumberTextTest, FifteenDigitsFoundWithoutTextMatchTheReference) {
+  // Halves and quarters exactly between two 15-digit numbers (ties go to the even one), values
+  // at and next to powers of ten, and random values across the range rounded without a text.
+  std::vector<double> values;
+  for (int i = 0; i < 3000; ++i) {
+    values.push_back(1e14 + i + 0.5);
+    values.push_back(999999999999000.5 + i);
+    values.push_back(1e13 + i + 0.25);
+    values.push_back(1e13 + i + 0.75);
+    values.push_back(1e12 + i + 0.125);
+    values.push_back((i + 0.5) / 1e10);
+  }
+  for (int p = -8; p <= 15; ++p) {
+    const double t = std::pow(10.0, p);
+    for (const double v : {t, std::nextafter(t, 0.0), std::nextafter(t, 1e300), t * 0.9999999999999995,
+                           t * 0.99999999999999949, t * 1.0000000000000005})
+      values.push_back(v);
+  }
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  const auto next = [&] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 200000; ++i)
+    values.push_back(std::ldexp(double(next() >> 11), int(next() % 80) - 80));  // about 1e-9 .. 1e15
+  for (const double magnitude : values) {
+    for (const double v : {magnitude, -magnitude}) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.14e", v);
+      const double reference = std::strtod(text, nullptr);
+      double found = 0;
+      const bool numberFound = NumberTextValue(v, found);
+      if (magnitude >= 1e-7) ASSERT_TRUE(numberFound) << text;  // smaller ones may need their text
+      if (!numberFound) continue;
+      ASSERT_EQ(std::memcmp(&found, &reference, sizeof found), 0)
+          << text << " " << std::hexfloat << v << " found " << found << " reference " << reference;
+    }
+    if (magnitude < 1e15 && magnitude >= 1e-8)
+      ASSERT_EQ(NumberText(magnitude), ReferenceGeneralText(magnitude, 15, 15, 1)) << magnitude;
+  }
+}
