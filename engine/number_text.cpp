@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <charconv>
 #include <cmath>
@@ -67,7 +68,9 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
 // False outside that range.
 bool FifteenDigits(double a, std::int64_t& m, int& e) {
   if (!(a >= 1e-7 && a < 1e15)) return false;
-  e = int(std::floor(std::log10(a)));  // the leading digit's power, or one off near a power
+  // The leading digit's power from the binary exponent: right or one too small.
+  const int binaryExponent = int((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;
+  e = (binaryExponent * 78913) >> 18;  // floor(binaryExponent * log10(2))
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int k = 14 - e;
     if (k < 0 || k > 22) return false;
@@ -82,8 +85,8 @@ bool FifteenDigits(double a, std::int64_t& m, int& e) {
       ++e;
       continue;
     }
-    const double m0 = std::nearbyint(p);
-    // The exact offset p + err - m0 as s + t (r is exact: p and m0 are within a half).
+    const double m0 = double(std::int64_t(p));  // p < 2^53; no rounding mode to keep
+    // The exact offset p + err - m0 as s + t (r is exact: p and m0 are within one).
     const double r = p - m0;
     const double s = r + err;
     const double bb = s - r;
