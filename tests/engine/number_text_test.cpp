@@ -164,18 +164,23 @@ QString ReferenceGeneralText(double value, int digits, int maxPlainExponent, int
   return QString::fromStdString(out);
 }
 
+// A repeatable stream of random bits (xorshift).
+struct RandomBits {
+  std::uint64_t state;
+  std::uint64_t operator()() {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  }
+};
+
 }  // namespace
 
 TEST_F(NumberTextTest, GeneralFormMatchesTheReferenceOverManyValues) {
   // Random bit patterns over the whole range, decimal fractions, and values at the edges of
   // the plain form, in both settings the program uses.
-  std::uint64_t state = 0x9E3779B97F4A7C15u;
-  const auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  RandomBits next{0x9E3779B97F4A7C15u};
   std::vector<double> values = {1e15, 999999999999999.5, 1e-3, 9.99999999999999e-4, 0.001, 123.456,
                                 -0.000123456789012345, 5e-324, 1.7976931348623157e308, 0.1 + 0.2};
   for (int i = 0; i < 20000; ++i) {
@@ -234,13 +239,7 @@ TEST_F(NumberTextTest, FifteenDigitsFoundWithoutTextMatchTheReference) {
                            t * 0.99999999999999949, t * 1.0000000000000005})
       values.push_back(v);
   }
-  std::uint64_t state = 0x2545F4914F6CDD1Du;
-  const auto next = [&] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  RandomBits next{0x2545F4914F6CDD1Du};
   for (int i = 0; i < 200000; ++i)
     values.push_back(std::ldexp(double(next() >> 11), int(next() % 80) - 80));  // about 1e-9 .. 1e15
   for (const double magnitude : values) {
