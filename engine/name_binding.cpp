@@ -13,8 +13,6 @@ std::uint64_t FreshGeneration() {
   return ++last;
 }
 
-std::size_t BindingLevelSlot() { return std::size_t(Engine().FunctionLevel) % kBindingLevelSlots; }
-
 void ArraysChanged() { Engine().ArraysGeneration = FreshGeneration(); }
 
 void VariablesChanged() { Engine().VariablesGeneration = FreshGeneration(); }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -44,10 +43,6 @@ class NameBinding {
   mutable std::int32_t levelChecked_ = -1;
 };
 
-// Where BoundValues keeps the value found last at the current function level.
-inline constexpr std::size_t kBindingLevelSlots = 16;
-std::size_t BindingLevelSlot();
-
 // Records into a binding the names classified while it lives. Recorders nest; the innermost
 // one records.
 class NameBindingRecorder {
@@ -72,33 +67,30 @@ class BoundValues {
  public:
   static constexpr std::size_t kMaxValues = 8;
 
-  // The value whose binding holds now, or nullptr. The one found last at the same function
-  // level is asked first.
+  // The value whose binding holds now, or nullptr. The one found last is asked first.
   const T* Find() const {
-    std::uint8_t& last = last_[BindingLevelSlot()];
-    if (last < values_.size() && values_[last].first.HoldsNow()) return &values_[last].second;
+    if (last_ < values_.size() && values_[last_].first.HoldsNow()) return &values_[last_].second;
     for (std::size_t i = 0; i < values_.size(); ++i)
-      if (i != last && values_[i].first.HoldsNow()) {
-        last = std::uint8_t(i);
+      if (i != last_ && values_[i].first.HoldsNow()) {
+        last_ = i;
         return &values_[i].second;
       }
     return nullptr;
   }
   void Keep(NameBinding binding, T value) {
-    std::uint8_t& last = last_[BindingLevelSlot()];
     if (values_.size() < kMaxValues) {
-      last = std::uint8_t(values_.size());
+      last_ = values_.size();
       values_.emplace_back(std::move(binding), std::move(value));
       return;
     }
-    last = std::uint8_t(next_);
+    last_ = next_;
     values_[next_] = {std::move(binding), std::move(value)};
     next_ = (next_ + 1) % kMaxValues;
   }
 
  private:
   std::vector<std::pair<NameBinding, T>> values_;
-  mutable std::array<std::uint8_t, kBindingLevelSlots> last_{};
+  mutable std::size_t last_ = 0;
   std::size_t next_ = 0;
 };
 

@@ -226,21 +226,10 @@ bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, Ge
 // evaluation would: a literal as it stands, a variable's text and number (a null text while
 // the variable's number has no text written yet), an expression's value with its text.
 bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, NumericValue& v) const {
-  // The argument's names may read otherwise now (another function level): the words they read
-  // as now, when those have the shape the program was made for.
+  // The argument's words were read when the program was made: once a name among them reads
+  // otherwise, the general way reads them anew.
   const CallWords* words = c.words.get();
-  LocalShared<const CallWords> current;
-  if (c.argument.from != ElementIndex::Literal && !words->binding.HoldsNow()) {
-    current = ReadCallWords(c.text);
-    if (!current) {
-      Engine().ErrorText.clear();
-      return false;
-    }
-    if (current->shape != CallWords::WithArguments || current->hasElements ||
-        current->words.lastIndex() != words->words.lastIndex())
-      return false;
-    words = current.get();
-  }
+  if (c.argument.from != ElementIndex::Literal && !words->binding.HoldsNow()) return false;
   TWordStatus argument;
   switch (c.argument.from) {
     case ElementIndex::Literal:
