@@ -11,6 +11,8 @@
 #include "engine/numeric_program.h"
 #include "engine/words.h"
 
+struct ScriptDefinition;  // script_functions.cpp
+
 struct CallWords {
   enum Shape { NameOnly, NoCall, NoArguments, WithArguments };
   Shape shape = NameOnly;
@@ -21,6 +23,9 @@ struct CallWords {
   bool callsScriptFunction = false;  // a script-function call among the words
   NumericPrograms programs;  // of the numeric arguments
   NameBinding binding;       // what the names among the words read as
+  // The script function a script call calls, found once for the script text it was found in.
+  mutable const ScriptDefinition* definition = nullptr;
+  mutable std::uint64_t definitionScript = 0;
 };
 
 // The functions whose arguments are names, not values.

@@ -192,10 +192,11 @@ bool PerformCallLive(TWordKind kind, const QString& callText, TWordStatus& resul
   QString name;
   CallArguments arguments;
   TWordArray& args = arguments.list();
-  SplitCall(callText, kind == wkScriptFunction ? nullptr : &name, args);  // a script call needs no name
+  LocalShared<const CallWords> site;
+  SplitCall(callText, kind == wkScriptFunction ? nullptr : &name, args, &site);  // a script call needs no name
   if (ErrorPending() || e.ScriptCallSuspended) return false;
   if (kind == wkScriptFunction) {
-    CallScriptFunction(callText, args, result);
+    CallScriptFunction(callText, site.get(), args, result);
     if (ErrorPending() || (e.RunMode != rmRunning && e.RunMode != rmContinuing)) return false;
     RecordCompletedCall(callText, result);
   } else {
@@ -321,11 +322,12 @@ void EvaluateRange(const TWordArray& words, int from, int to, TWordStatus& resul
   EvaluateCopy(w, result, nullptr);
 }
 
-bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args) {
+bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args, LocalShared<const CallWords>* read) {
   EngineState& e = Engine();
   args.clear();
   const LocalShared<const CallWords> call = ReadCallWords(callText);
   if (!call) return false;
+  if (read) *read = call;
   if (call->shape == CallWords::NoCall) return false;
   const QString& name = call->name;
   if (nameOut) *nameOut = name;
@@ -355,6 +357,7 @@ bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args) {
   const ProgramWordsScope scope(words, call->hasElements ? nullptr : &call->programs);
 
   const bool unevaluated = call->takesNames;
+  const bool scriptCall = nameOut == nullptr;
   int from = 0;
   for (int i = 0; i <= words->lastIndex() + 1; ++i) {
     if (i <= words->lastIndex() && (*words)[i].kind != wkComma) continue;
@@ -372,6 +375,10 @@ bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args) {
       value.var_index = VariableIndexOf(first);
     } else if (single && first.kind == wkArrayName) {
       value = first;
+    } else if (double number = 0; scriptCall && !single && ProgramValue(*words, from, to, number, value.kind) &&
+                                  IsNumberKind(value.kind)) {
+      value.float_val = number;
+      value.textPending = true;
     } else {
       EvaluateRange(*words, from, to, value);
       if (ErrorPending() || e.ScriptCallSuspended) return false;

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include "engine/local_shared.h"
 #include "engine/words.h"
+
+struct CallWords;
 
 // Evaluates words 0..lastIndex (the caller's list is not changed). On failure ErrorText is set
 // and `result` is unspecified. An empty list gives EmptyWord.
@@ -33,8 +36,11 @@ bool NumberWithoutText(const TWordArray& words, int from, int to, double& number
 
 // Cuts a call word's text into the function name (given to `name` unless it is nullptr) and
 // its evaluated arguments. Returns false when the text is no call (an "=" before the first "(")
-// or on error (ErrorText set).
-bool SplitCall(const QString& callText, QString* name, TWordArray& args);
+// or on error (ErrorText set). Without `name` the call is a script function's: a numeric
+// argument comes as its number, its text not written (textPending).
+// `read` receives the call's words.
+bool SplitCall(const QString& callText, QString* name, TWordArray& args,
+               LocalShared<const CallWords>* read = nullptr);
 
 // Calls the function of a call word (a completed script-function call of the line's pass gives
 // its value again); false when evaluation must end: an error, or a script function halted or

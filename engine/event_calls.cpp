@@ -104,7 +104,7 @@ bool EventCallInProgress() { return g_eventCallRunning; }
 bool CallScriptFunctionFromEvent(const QString& callText, const TWordArray& args, TWordStatus& result,
                                  int interfaceCallMode) {
   result = EmptyWord;
-  return RunEventCall(interfaceCallMode, false, [&] { CallScriptFunction(callText, args, result); });
+  return RunEventCall(interfaceCallMode, false, [&] { CallScriptFunction(callText, nullptr, args, result); });
 }
 
 bool RunInterfaceCommand(const QString& command) {
@@ -119,9 +119,10 @@ bool RunInterfaceCommand(const QString& command) {
   if (functionCall)
     return RunEventCall(2, false, [&] {
       TWordArray args;
-      if (!SplitCall(text, nullptr, args) || ErrorPending()) return;
+      LocalShared<const CallWords> site;
+      if (!SplitCall(text, nullptr, args, &site) || ErrorPending()) return;
       TWordStatus result;
-      CallScriptFunction(text, args, result);
+      CallScriptFunction(text, site.get(), args, result);
     });
   return RunEventCall(1, true, [&] { ExecuteSingleLine(text); });
 }

@@ -1,9 +1,9 @@
 #include "engine/script_functions.h"
 
-#include <QHash>
-#include <array>
-#include <memory>
+#include <unordered_map>
+#include <vector>
 
+#include "engine/call_words.h"
 #include "engine/engine_state.h"
 #include "engine/evaluator.h"
 #include "engine/line_text.h"
@@ -14,7 +14,6 @@
 #include "engine/names.h"
 #include "engine/name_binding.h"
 #include "engine/number_text.h"
-#include "engine/recent_texts.h"
 #include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "engine/word_reader.h"
@@ -35,121 +34,118 @@ int SearchDefinition(const QString& lowerName) {
   return -1;
 }
 
-// What a call needs of the function its text names, found once for the script it was found
-// in: a script change takes a new generation, and the header line must still read the same.
-struct Definition {
-  std::uint64_t script = 0;
+}  // namespace
+
+// What a call needs of the function it names, found once for the script text it was found in.
+struct ScriptDefinition {
   QString lowerName;
   int line = -1;  // of the header; -1 when the script defines no such function
   QString header;
   int bodyIndent = 0;
-  // The words between the brackets of the header. Reading them classifies names, so they are
-  // kept for the bindings of their names.
-  BoundValues<LocalShared<const TWordArray>> formals;
-
-  bool Current() const {
-    const EngineState& e = Engine();
-    return script == e.ScriptGeneration && line >= 0 && line < e.ScriptLines.size() &&
-           SameText(e.ScriptLines[line], header);
-  }
+  // The words between the brackets of the header other than commas and "var", in order: the
+  // formal parameters (a well-formed header names only underscore names).
+  struct Formal {
+    QString name;
+    SymbolId symbol = kNoSymbol;  // an underscore name's, made when the header is read
+    bool isVar = false;
+  };
+  bool formalsRead = false;
+  std::vector<Formal> formals;
 };
 
-// Call texts come from the words of kept lines: the texts met last answer first.
-RecentByText<LocalShared<Definition>>& RecentDefinitions() {
-  static RecentByText<LocalShared<Definition>> recent;
-  return recent;
-}
+namespace {
 
-// The reference is good until the next call of it.
-Definition& DefinitionFor(const QString& callText) {
-  if (const auto* recent = RecentDefinitions().Find(callText); recent && *recent && (*recent)->Current())
-    return **recent;
-  static QHash<QString, LocalShared<Definition>> kept;
-  if (const auto found = kept.find(callText); found != kept.end() && (*found)->Current()) {
-    RecentDefinitions().Keep(callText, *found);
-    return **found;
-  }
-  constexpr qsizetype kMaxKept = 4096;  // call texts built on the fly must not grow it without end
-  if (kept.size() >= kMaxKept) kept.clear();
+// The definitions of the script text in use, by lower-case name; nodes stay where they are, so
+// that call sites can keep a pointer for as long as the text is the same.
+struct DefinitionTable {
+  std::uint64_t script = 0;
+  std::unordered_map<QString, ScriptDefinition> byName;
+};
+
+ScriptDefinition& DefinitionNamed(const QString& lowerName) {
+  static DefinitionTable table;
   const EngineState& e = Engine();
-  auto definition = MakeLocalShared<Definition>();
-  Definition& d = *definition;
-  d.script = e.ScriptGeneration;
-  d.lowerName = CalledFunctionName(callText);
-  d.line = SearchDefinition(d.lowerName);
-  if (d.line >= 0) {
-    d.header = e.ScriptLines[d.line];
-    d.bodyIndent = std::max(0, LineIndentOf(d.header)) + 2;
+  if (table.script != e.ScriptGeneration) {
+    table.byName.clear();
+    table.script = e.ScriptGeneration;
   }
-  kept[callText] = definition;
-  RecentDefinitions().Keep(callText, definition);
+  const auto [it, added] = table.byName.try_emplace(lowerName);
+  ScriptDefinition& d = it->second;
+  if (added) {
+    d.lowerName = lowerName;
+    d.line = SearchDefinition(lowerName);
+    if (d.line >= 0) {
+      d.header = e.ScriptLines[d.line];
+      d.bodyIndent = std::max(0, LineIndentOf(d.header)) + 2;
+    }
+  }
   return d;
 }
 
-LocalShared<const TWordArray> ReadFormals(Definition& d) {
-  if (const auto* found = d.formals.Find()) return *found;
-  const QString code = StripComment(d.header);
-  const qsizetype open = code.indexOf(u'('), close = code.lastIndexOf(u')');
-  auto formals = MakeLocalShared<TWordArray>();
-  NameBinding binding;
-  if (open >= 0 && close > open) {
-    const NameBindingRecorder recording(binding);
-    SplitWords(code.mid(open + 1, close - open - 1), *formals);
+// The definition a call text names; a call site keeps it for as long as the script text is the
+// same.
+const ScriptDefinition& DefinitionFor(const QString& callText, const CallWords* site) {
+  const std::uint64_t script = Engine().ScriptGeneration;
+  if (site && site->definitionScript == script) return *site->definition;
+  ScriptDefinition& d = DefinitionNamed(CalledFunctionName(callText));
+  if (site) {
+    site->definition = &d;
+    site->definitionScript = script;
   }
-  if (ErrorPending()) return nullptr;
-  d.formals.Keep(std::move(binding), formals);
-  return formals;
+  return d;
 }
 
-// Message 51, with the function as its header writes it and both counts, so that the wrong
-// call is told from the others on its line.
-void RaiseCountMismatch(const Definition& d, const TWordArray& formals, const TWordArray& args) {
-  const QString code = StripComment(d.header);
-  QString name = code.left(code.indexOf(u'(')).section(u' ', 1, -1, QString::SectionSkipEmpty).trimmed();
-  if (name.isEmpty()) name = d.lowerName;
-  int parameters = 0;
-  for (const TWordStatus& w : formals)
-    if (w.kind != wkComma && !SameName(w.str, u"var")) ++parameters;
-  RaiseScriptError(MessageText(msg::kParameterCountMismatch) + u' ' +
-                   LocalText(LocalTextId::ParameterCounts,
-                             {name, QString::number(parameters), QString::number(args.count())}));
-}
-
-// Binds the formal parameters of the header to the arguments; false after an error.
-bool BindParameters(Definition& d, const TWordArray& args, LocalShared<const TWordArray>& formals) {
-  const QString& functionName = d.lowerName;
-  formals = ReadFormals(d);
-  if (!formals) return false;
+// Reads the header's formal parameters once; false with the error set when they cannot be read.
+bool ReadFormals(const ScriptDefinition& definition) {
+  if (definition.formalsRead) return true;
+  const QString code = StripComment(definition.header);
+  const qsizetype open = code.indexOf(u'('), close = code.lastIndexOf(u')');
+  TWordArray words;
+  if (open >= 0 && close > open) SplitWords(code.mid(open + 1, close - open - 1), words);
+  if (ErrorPending()) return false;
+  auto& d = const_cast<ScriptDefinition&>(definition);  // filled in once, read ever after
   bool isVar = false;
-  int next = 0;
-  // The formals were read in the state before the first of them was declared: one that read as
-  // a variable names an existing one; since then, only the variables declared can have added one.
-  std::array<const QString*, 8> declared{};
-  std::size_t declaredCount = 0;
-  const auto exists = [&](const TWordStatus& formal) {
-    if (formal.var_index >= 1) return true;
-    for (std::size_t i = 0; i < declaredCount; ++i)
-      if (SameName(*declared[i], formal.str)) return true;
-    return declaredCount == declared.size() && FindVariable(formal.str) >= 0;
-  };
-  for (const TWordStatus& w : *formals) {
+  for (const TWordStatus& w : words) {
     if (w.kind == wkComma) {
       isVar = false;
     } else if (SameName(w.str, u"var")) {
       isVar = true;
     } else {
-      if (args[next].isEmpty()) {
-        RaiseCountMismatch(d, *formals, args);
-        return false;
-      }
-      const TWordStatus& argument = args[next++];
-      DeclareParameter(functionName, w, argument, isVar, exists(w));
-      if (ErrorPending()) return false;
-      if (argument.kind != wkArrayName && declaredCount < declared.size()) declared[declaredCount++] = &w.str;
+      d.formals.push_back({w.str, IsLocalName(w.str) ? InternName(w.str) : kNoSymbol, isVar});
     }
   }
+  d.formalsRead = true;
+  return true;
+}
+
+// Message 51, with the function as its header writes it and both counts, so that the wrong
+// call is told from the others on its line.
+void RaiseCountMismatch(const ScriptDefinition& d, const TWordArray& args) {
+  const QString code = StripComment(d.header);
+  QString name = code.left(code.indexOf(u'(')).section(u' ', 1, -1, QString::SectionSkipEmpty).trimmed();
+  if (name.isEmpty()) name = d.lowerName;
+  RaiseScriptError(MessageText(msg::kParameterCountMismatch) + u' ' +
+                   LocalText(LocalTextId::ParameterCounts,
+                             {name, QString::number(d.formals.size()), QString::number(args.count())}));
+}
+
+// Binds the formal parameters of the header to the arguments; false after an error.
+bool BindParameters(const ScriptDefinition& d, const TWordArray& args) {
+  if (!ReadFormals(d)) return false;
+  int next = 0;
+  for (const ScriptDefinition::Formal& formal : d.formals) {
+    if (args[next].isEmpty()) {
+      RaiseCountMismatch(d, args);
+      return false;
+    }
+    const TWordStatus& argument = args[next++];
+    // A variable of the name visible at the new level: a global one, or an earlier formal's.
+    const bool exists = FindVariable(formal.symbol) >= 0;
+    DeclareParameter(d.lowerName, formal.name, formal.symbol, argument, formal.isVar, exists);
+    if (ErrorPending()) return false;
+  }
   if (!args[next].isEmpty()) {
-    RaiseCountMismatch(d, *formals, args);
+    RaiseCountMismatch(d, args);
     return false;
   }
   return true;
@@ -336,10 +332,10 @@ void PopBlock() {
   ClearBlock(e.Blocks[std::size_t(e.BlockDepth--)]);
 }
 
-void CallScriptFunction(const QString& callText, const TWordArray& args, TWordStatus& result) {
+void CallScriptFunction(const QString& callText, const CallWords* site, const TWordArray& args, TWordStatus& result) {
   EngineState& e = Engine();
   result = EmptyWord;
-  Definition& definition = DefinitionFor(callText);
+  const ScriptDefinition& definition = DefinitionFor(callText, site);
   const int header = definition.line;
   if (header < 0) {
     RaiseScriptError(MessageText(msg::kScriptFunctionNotFound, {definition.lowerName}));
@@ -355,8 +351,7 @@ void CallScriptFunction(const QString& callText, const TWordArray& args, TWordSt
   block.FunctionExpression = callText;
   block.FunctionLevel = ++e.FunctionLevel;
 
-  LocalShared<const TWordArray> formals;
-  if (!BindParameters(definition, args, formals)) {
+  if (!BindParameters(definition, args)) {
     // No call took place: under TRY the line goes on at the caller's level.
     DropCallBlock(callDepth);
     return;
@@ -407,17 +402,17 @@ QString CalledFunctionName(const QString& callText) {
 void KeepArgument(Tvariable& parameter, const TWordStatus& argument) {
   // A small whole number passed as its shared text is kept as the number: the body reads it
   // without parsing, and its text is the same.
-  if (IsNumberKind(argument.kind) && IsTabledNumberText(argument.str, argument.float_val))
+  if (IsNumberKind(argument.kind) &&
+      (argument.textPending || IsTabledNumberText(argument.str, argument.float_val)))
     parameter.SetNumber(argument.float_val);
   else
     parameter.SetText(argument.str);
   parameter.kind = argument.kind;
 }
 
-void DeclareParameter(const QString& functionName, const TWordStatus& formal, const TWordStatus& argument,
-                      bool isVar, bool variableExists) {
+void DeclareParameter(const QString& functionName, const QString& parameterName, SymbolId symbol,
+                      const TWordStatus& argument, bool isVar, bool variableExists) {
   EngineState& e = Engine();
-  const QString& parameterName = formal.str;
   if (e.FunctionLevel > 0 && !IsLocalName(parameterName)) {
     RaiseScriptError(MessageText(msg::kFormalWithoutUnderscore, {parameterName}));
     return;
@@ -448,7 +443,7 @@ void DeclareParameter(const QString& functionName, const TWordStatus& formal, co
   }
   Tvariable v;
   v.VarName = parameterName;
-  v.symbol = formal.symbol;
+  v.symbol = symbol;
   KeepArgument(v, argument);
   v.function_level = e.FunctionLevel;
   v.is_parameter_variable = isVar;

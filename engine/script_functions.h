@@ -7,18 +7,21 @@
 
 struct Tvariable;
 
+struct CallWords;
+
 // Calls the script function named in `callText` with evaluated `args`. While a run is in
 // progress the body runs to its RETURN and `result` receives the value; while stepping, the
-// call stops at the first body line (ScriptCallSuspended) and `result` stays empty.
-void CallScriptFunction(const QString& callText, const TWordArray& args, TWordStatus& result);
+// call stops at the first body line (ScriptCallSuspended) and `result` stays empty. The call's
+// words, when given, keep the function they call.
+void CallScriptFunction(const QString& callText, const CallWords* site, const TWordArray& args, TWordStatus& result);
 
 // The lower-case name of the script function a call text calls (the text before its bracket).
 QString CalledFunctionName(const QString& callText);
 
-// Creates the formal parameter that the header's word names at the current function level;
-// `variableExists` tells that a variable of its name is visible there.
-void DeclareParameter(const QString& functionName, const TWordStatus& formal, const TWordStatus& argument,
-                      bool isVar, bool variableExists);
+// Creates the formal parameter that the header names (with the name's symbol) at the current
+// function level; `variableExists` tells that a variable of its name is visible there.
+void DeclareParameter(const QString& functionName, const QString& parameterName, SymbolId symbol,
+                      const TWordStatus& argument, bool isVar, bool variableExists);
 // Gives a parameter the value of its (number, text or truth value) argument, as
 // DeclareParameter does.
 void KeepArgument(Tvariable& parameter, const TWordStatus& argument);

@@ -26,6 +26,8 @@ struct TWordStatus {
   std::int32_t func_index = 0;
   TOperator op = opNone;  // which operator, for an operator word
   std::uint8_t slot = 0;  // the word's place in the original list while a reduction is traced
+  // A number handed to a script function without its text: the parameter writes it when read.
+  bool textPending = false;
 
   bool isEmpty() const { return kind == wkNone && str.isEmpty(); }
   bool isOperator(TOperator o) const { return kind == wkOperator && op == o; }
