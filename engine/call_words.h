@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "engine/local_shared.h"
 #include "engine/name_binding.h"
@@ -23,6 +24,20 @@ struct CallWords {
   bool callsScriptFunction = false;  // a script-function call among the words
   NumericPrograms programs;  // of the numeric arguments
   NameBinding binding;       // what the names among the words read as
+  // The last call here that its unit validated: a call whose arguments have the same shapes
+  // is valid too, under the canonical name validation gave.
+  struct ArgumentShape {
+    TWordKind kind;
+    bool variable;
+    bool operator==(const ArgumentShape&) const = default;
+  };
+  struct Validated {
+    TWordKind unit = wkNone;
+    std::uint64_t registry = 0;
+    QString name;
+    std::vector<ArgumentShape> arguments;
+  };
+  mutable Validated validated;
   // The script function a script call calls, found once for the script text it was found in.
   mutable const ScriptDefinition* definition = nullptr;
   mutable std::uint64_t definitionScript = 0;

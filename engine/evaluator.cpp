@@ -124,15 +124,40 @@ bool SubstituteElements(TWordArray& w) {
   return true;
 }
 
-void CallUnit(TWordKind kind, QString& name, TWordArray& args, TWordStatus& result) {
+// A call site whose arguments have the kinds of a call the unit validated there before is valid
+// again: validation looks at the name, the arguments' kinds and which of them are variables.
+bool ValidatedBefore(const CallWords& site, TWordKind kind, const TWordArray& args) {
+  const CallWords::Validated& v = site.validated;
+  if (v.unit != kind || v.registry != Engine().RegistryGeneration || v.arguments.size() != std::size_t(args.count()))
+    return false;
+  for (int i = 0; i < args.count(); ++i)
+    if (v.arguments[std::size_t(i)] != CallWords::ArgumentShape{args[i].kind, args[i].var_index != 0}) return false;
+  return true;
+}
+
+void KeepValidated(const CallWords& site, TWordKind kind, const TWordArray& args, const QString& name) {
+  CallWords::Validated& v = site.validated;
+  v.unit = kind;
+  v.registry = Engine().RegistryGeneration;
+  v.name = name;
+  v.arguments.clear();
+  for (const TWordStatus& a : args) v.arguments.push_back({a.kind, a.var_index != 0});
+}
+
+void CallUnit(TWordKind kind, QString& name, TWordArray& args, TWordStatus& result, const CallWords* site) {
   FunctionUnit* unit = FunctionUnitFor(kind);
   if (!unit) {
     RaiseScriptError(MessageText(msg::kUnknownFunction, {name}));
     return;
   }
   if (kind != wkJS_Function && !(kind == wkEmbeddedFunction && TakesNames(name))) {
-    unit->Validate(name, args);
-    if (ErrorPending()) return;
+    if (site && ValidatedBefore(*site, kind, args)) {
+      name = site->validated.name;
+    } else {
+      unit->Validate(name, args);
+      if (ErrorPending()) return;
+      if (site) KeepValidated(*site, kind, args, name);
+    }
   }
   unit->Dispatch(name, args, result);
 }
@@ -200,7 +225,7 @@ bool PerformCallLive(TWordKind kind, const QString& callText, TWordStatus& resul
     if (ErrorPending() || (e.RunMode != rmRunning && e.RunMode != rmContinuing)) return false;
     RecordCompletedCall(callText, result);
   } else {
-    CallUnit(kind, name, args, result);
+    CallUnit(kind, name, args, result, site.get());
     if (ErrorPending()) return false;
   }
   return true;

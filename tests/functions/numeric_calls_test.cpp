@@ -111,3 +111,13 @@ TEST_F(NumericCalls, AnArgumentReadAtAnotherFunctionLevelIsThatLevelsVariable) {
   EXPECT_EQ(Value(u"b"_s), x);
   EXPECT_EQ(Value(u"d"_s), y);
 }
+
+TEST_F(NumericCalls, ACallSiteValidatedForSomeKindsChecksOtherKindsAgain) {
+  // The first pass validates UpperCase with a text; the second passes a number, which the
+  // function's description refuses, exactly as a first call with a number does.
+  const QString refused = Run({u"v = 5"_s, u"FOR i = 1,2"_s, u"  x = uppercase(v)"_s, u"  v = 5"_s});
+  ASSERT_FALSE(refused.isEmpty());
+  EXPECT_EQ(Run({u"v = 'abc'"_s, u"FOR i = 1,2"_s, u"  x = uppercase(v)"_s, u"  v = 5"_s}), refused);
+  EXPECT_EQ(Value(u"x"_s), u"ABC"_s);
+  EXPECT_EQ(Value(u"i"_s), u"2"_s);
+}
