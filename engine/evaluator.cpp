@@ -144,6 +144,8 @@ void KeepValidated(const CallWords& site, TWordKind kind, const TWordArray& args
   for (const TWordStatus& a : args) v.arguments.push_back({a.kind, a.var_index != 0});
 }
 
+}  // namespace
+
 void CallUnit(TWordKind kind, QString& name, TWordArray& args, TWordStatus& result, const CallWords* site) {
   FunctionUnit* unit = FunctionUnitFor(kind);
   if (!unit) {
@@ -162,6 +164,8 @@ void CallUnit(TWordKind kind, QString& name, TWordArray& args, TWordStatus& resu
   unit->Dispatch(name, args, result);
 }
 
+namespace {
+
 // Phase 3: calls, left to right. Returns false when evaluation must end (an error, or a
 // script function that is now being stepped through).
 bool PerformCalls(TWordArray& w) {
@@ -179,27 +183,6 @@ bool PerformCalls(TWordArray& w) {
   return true;
 }
 
-// The argument list of a call in progress, one per nesting of calls, kept with its room: a call
-// allocates nothing for its arguments once a call as deep has run before.
-class CallArguments {
- public:
-  CallArguments() {
-    if (depth_ == lists_.size()) lists_.push_back(std::make_unique<TWordArray>());
-    list_ = lists_[depth_++].get();
-  }
-  ~CallArguments() {
-    list_->clear();
-    --depth_;
-  }
-  CallArguments(const CallArguments&) = delete;
-  CallArguments& operator=(const CallArguments&) = delete;
-  TWordArray& list() { return *list_; }
-
- private:
-  static inline std::vector<std::unique_ptr<TWordArray>> lists_;
-  static inline std::size_t depth_ = 0;
-  TWordArray* list_;
-};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "engine/local_shared.h"
 #include "engine/words.h"
@@ -41,6 +43,32 @@ bool NumberWithoutText(const TWordArray& words, int from, int to, double& number
 // `read` receives the call's words.
 bool SplitCall(const QString& callText, QString* name, TWordArray& args,
                LocalShared<const CallWords>* read = nullptr);
+
+// The argument list of a call in progress, one per nesting of calls, kept with its room: a call
+// allocates nothing for its arguments once a call as deep has run before.
+class CallArguments {
+ public:
+  CallArguments() {
+    if (depth_ == lists_.size()) lists_.push_back(std::make_unique<TWordArray>());
+    list_ = lists_[depth_++].get();
+  }
+  ~CallArguments() {
+    list_->clear();
+    --depth_;
+  }
+  CallArguments(const CallArguments&) = delete;
+  CallArguments& operator=(const CallArguments&) = delete;
+  TWordArray& list() { return *list_; }
+
+ private:
+  static inline std::vector<std::unique_ptr<TWordArray>> lists_;
+  static inline std::size_t depth_ = 0;
+  TWordArray* list_;
+};
+
+// Calls a built-in function with evaluated arguments: validated by its unit, unless the call's
+// words (`site`, when given) saw it validated for arguments of the same kinds.
+void CallUnit(TWordKind kind, QString& name, TWordArray& args, TWordStatus& result, const CallWords* site);
 
 // Calls the function of a call word (a completed script-function call of the line's pass gives
 // its value again); false when evaluation must end: an error, or a script function halted or

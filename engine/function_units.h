@@ -33,6 +33,10 @@ class FunctionUnit {
   virtual void Dispatch(const QString& name, const TWordArray& args, TWordStatus& result) = 0;
   // The direct computation of the function written `name`, when it is a NumericFunction.
   virtual NumericFunction NumericFunctionFor(QStringView name) const { return {}; }
+  // Whether the function written `name` gives a result that depends on its arguments alone and
+  // changes nothing, not even on failure: a numeric program may call it and, when the program
+  // declines, leave the general way to call it again.
+  virtual bool IsPureFunction(QStringView name) const { return false; }
 
   // Lifecycle. Every hook may be left as it is.
   // Adds the unit's named constants to ConstantsTable: at registration and after every engine

@@ -11,6 +11,7 @@
 #include "engine/local_shared.h"
 #include "engine/messages.h"
 #include "engine/names.h"
+#include "engine/script_error.h"
 #include "engine/script_functions.h"
 
 // Where an index of an element comes from: a number written in the line, a variable, or an
@@ -22,13 +23,24 @@ struct ElementIndex {
   int first = 0, last = 0;  // the expression's words
 };
 
-// A call of a NumericFunction with one argument, or of a script function, standing where its
-// call word stood.
+struct NumericCall;
+
+// An argument of a pure function's call: words first..last of the call's own words (a variable
+// or a value alone, or a numeric expression), or a pure call alone.
+struct CallArgument {
+  int first = 0, last = 0;
+  LocalShared<const NumericCall> call;
+};
+
+// A call standing where its call word stood: of a NumericFunction with one argument, of a pure
+// function (FunctionUnit::IsPureFunction) with its arguments, or of a script function.
 struct NumericCall {
   bool script = false;    // a script function: called as the general evaluation calls it
   NumericFunction function;
   ElementIndex argument;  // in the call's own words
   TWordStatus literal;    // the argument as the evaluation substitutes it, when it is a literal
+  TWordKind pureKind = wkNone;  // the unit of a pure function's call; wkNone otherwise
+  std::vector<CallArgument> arguments;  // of a pure function's call
   LocalShared<const CallWords> words;
   QString text;           // the call word's text
 };
@@ -48,11 +60,21 @@ namespace {
 
 bool IsPlainValueKind(TWordKind k) { return k == wkFloat || k == wkInt || k == wkBool; }
 
+// The unit of a call word of a built-in function, if it has one.
+const FunctionUnit* BuiltInUnitOf(const TWordStatus& call) {
+  if (!IsCallKind(call.kind) || call.kind == wkScriptFunction) return nullptr;
+  return FunctionUnitFor(call.kind);
+}
+
 // The direct computation of a call word's function, when it has one.
 NumericFunction NumericFunctionOf(const TWordStatus& call) {
-  if (!IsCallKind(call.kind) || call.kind == wkScriptFunction) return {};
-  const FunctionUnit* unit = FunctionUnitFor(call.kind);
+  const FunctionUnit* unit = BuiltInUnitOf(call);
   return unit ? unit->NumericFunctionFor(TextBeforeBracket(call.str).trimmed()) : NumericFunction{};
+}
+
+bool IsPureCall(const TWordStatus& call) {
+  const FunctionUnit* unit = BuiltInUnitOf(call);
+  return unit && call.power == 0 && unit->IsPureFunction(TextBeforeBracket(call.str).trimmed());
 }
 
 constexpr std::uint32_t kTraceableOperators =
@@ -86,7 +108,7 @@ bool MayMakeProgram(const TWordArray& words, int from, int to, bool scriptCallsA
         scriptCalls = true;
         break;
       default:
-        if (!NumericFunctionOf(w)) return false;
+        if (!NumericFunctionOf(w) && !IsPureCall(w)) return false;
         numericCalls = true;
     }
   }
@@ -226,6 +248,12 @@ bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, Ge
 // evaluation would: a literal as it stands, a variable's text and number (a null text while
 // the variable's number has no text written yet), an expression's value with its text.
 bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, NumericValue& v) const {
+  if (c.pureKind != wkNone) {
+    TWordStatus result;
+    if (!PureCallValue(c, evaluate, result) || result.kind != wkFloat) return false;
+    SetValue(v, result.float_val, wkFloat);
+    return true;
+  }
   // The argument's words were read when the program was made: once a name among them reads
   // otherwise, the general way reads them anew.
   const CallWords* words = c.words.get();
@@ -256,6 +284,48 @@ bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate
   if (!c.function.value(c.function, argument, result)) return false;
   Engine().CallExpression = c.text;
   SetValue(v, result, wkFloat);
+  return true;
+}
+
+// The pure call's value as the general evaluation gives it: its arguments as SplitCall evaluates
+// them, then the unit's call. Whatever would fail declines, with nothing changed, and leaves the
+// call to the general way.
+bool NumericPrograms::PureCallValue(const NumericCall& c, GeneralEvaluation evaluate, TWordStatus& result) const {
+  const CallWords& words = *c.words;
+  if (!words.binding.HoldsNow()) return false;
+  EngineState& e = Engine();
+  e.CallExpression = c.text;
+  CallArguments arguments;
+  TWordArray& args = arguments.list();
+  for (const CallArgument& a : c.arguments) {
+    TWordStatus value;
+    if (a.call) {
+      if (!PureCallValue(*a.call, evaluate, value)) return false;
+    } else if (a.first == a.last) {
+      EvaluateRange(words.words, a.first, a.first, value);
+      if (ErrorPending()) {
+        e.ErrorText.clear();
+        return false;
+      }
+      value.var_index = VariableIndexOf(words.words[a.first]);
+    } else {
+      NumericValue x;
+      if (!words.programs.ProgramValue(words.words, a.first, a.last, evaluate, x) || !IsNumberKind(x.kind))
+        return false;
+      SetNumber(value, x.number, x.kind);
+    }
+    args.append(std::move(value));
+  }
+  QString name = words.name;
+  try {
+    CallUnit(c.pureKind, name, args, result, &words);
+  } catch (const ScriptException&) {
+    return false;
+  }
+  if (ErrorPending()) {
+    e.ErrorText.clear();
+    return false;
+  }
   return true;
 }
 
@@ -370,11 +440,46 @@ bool ElementIndexes(const TWordArray& words, int at, std::vector<ElementIndex>& 
   return false;
 }
 
+// Pure calls nested deeper than this go the general way (which bounds the nesting itself).
+constexpr int kMaxPureCallNesting = 8;
+
+// A pure function's call word as an operand or an argument; nullptr when an argument is not a
+// variable or value alone, a numeric expression or such a call.
+LocalShared<const NumericCall> MakePureCall(const TWordStatus& word, int nesting = 0) {
+  if (nesting > kMaxPureCallNesting || !IsPureCall(word)) return nullptr;
+  LocalShared<const CallWords> words = ReadCallWords(word.str);
+  if (!words || words->hasElements || words->takesNames || words->callsScriptFunction ||
+      (words->shape != CallWords::WithArguments && words->shape != CallWords::NoArguments))
+    return nullptr;
+  auto call = MakeLocalShared<NumericCall>();
+  call->pureKind = word.kind;
+  call->text = word.str;
+  const TWordArray& w = words->words;
+  // Cut at every comma, as SplitCall cuts.
+  for (int from = 0, i = 0; words->shape == CallWords::WithArguments && i <= w.lastIndex() + 1; ++i) {
+    if (i <= w.lastIndex() && w[i].kind != wkComma) continue;
+    CallArgument a{from, i - 1, nullptr};
+    const TWordStatus& first = w[from];
+    if (a.first > a.last) return nullptr;
+    if (a.first < a.last) {
+      if (!MayMakeProgram(w, a.first, a.last)) return nullptr;
+    } else if (IsCallKind(first.kind)) {
+      if (!(a.call = MakePureCall(first, nesting + 1))) return nullptr;
+    } else if (!IsLoneVariable(first) && !IsLoneValue(first)) {
+      return nullptr;
+    }
+    call->arguments.push_back(std::move(a));
+    from = i + 1;
+  }
+  call->words = std::move(words);
+  return call;
+}
+
 // The call word as an operand; nullptr when its argument is not one a program can compute:
 // a single number literal, variable or numeric expression.
 LocalShared<const NumericCall> MakeCall(const TWordStatus& word) {
   const NumericFunction function = NumericFunctionOf(word);
-  if (!function) return nullptr;
+  if (!function) return MakePureCall(word);
   // Kept since the evaluation just read it.
   LocalShared<const CallWords> words = ReadCallWords(word.str);
   if (!words || words->shape != CallWords::WithArguments || words->hasElements) return nullptr;

@@ -71,6 +71,7 @@ class NumericPrograms {
   // The value of an expression by its program alone; false without one that applies.
   bool ProgramValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate, NumericValue& out) const;
   bool CallValue(const NumericCall& call, GeneralEvaluation evaluate, NumericValue& out) const;
+  bool PureCallValue(const NumericCall& call, GeneralEvaluation evaluate, TWordStatus& result) const;
   // The values of the operands other than script-function calls; false when one does not apply.
   bool OperandValues(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
                      std::array<NumericValue, 256>& slots) const;

@@ -44,6 +44,13 @@ NumericFunction DescribedUnit::NumericFunctionFor(QStringView name) const {
   return found < 0 ? NumericFunction{} : hooks_.numericFunction(MatchedEntry(table, found));
 }
 
+bool DescribedUnit::IsPureFunction(QStringView name) const {
+  if (!hooks_.pureFunction || !dispatcher_) return false;
+  const DescriptionTable& table = Table(table_);
+  const int found = FindFunctionDescription(table, name);
+  return found >= 0 && hooks_.pureFunction(MatchedEntry(table, found));
+}
+
 void DescribedUnit::AddConstants() {
   if (hooks_.addConstants) hooks_.addConstants();
 }

@@ -16,6 +16,8 @@ struct UnitHooks {
   void (*programEnding)() = nullptr;
   // The module's functions of one number that may be computed directly, by their description.
   NumericFunction (*numericFunction)(const T_FunctionDescription& function) = nullptr;
+  // Whether a function of the module is pure (see FunctionUnit::IsPureFunction).
+  bool (*pureFunction)(const T_FunctionDescription& function) = nullptr;
 };
 
 class DescribedUnit : public FunctionUnit {
@@ -30,6 +32,7 @@ class DescribedUnit : public FunctionUnit {
   void Validate(QString& name, const TWordArray& args) override;
   void Dispatch(const QString& name, const TWordArray& args, TWordStatus& result) override;
   NumericFunction NumericFunctionFor(QStringView name) const override;
+  bool IsPureFunction(QStringView name) const override;
   void AddConstants() override;
   void RunStarting() override;
   void ResetState() override;

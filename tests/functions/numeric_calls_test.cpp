@@ -1,5 +1,5 @@
-// Calls of the math functions inside numeric expressions, once their expression has a program:
-// the same texts, kinds and errors as the calls made the general way.
+// Calls of the math functions and of pure text functions inside numeric expressions, once their
+// expression has a program: the same texts, kinds and errors as the calls made the general way.
 #include "engine/message_numbers.h"
 #include "engine/numeric_program.h"
 #include "../engine/program_passes.h"
@@ -120,4 +120,43 @@ TEST_F(NumericCalls, ACallSiteValidatedForSomeKindsChecksOtherKindsAgain) {
   EXPECT_EQ(Run({u"v = 'abc'"_s, u"FOR i = 1,2"_s, u"  x = uppercase(v)"_s, u"  v = 5"_s}), refused);
   EXPECT_EQ(Value(u"x"_s), u"ABC"_s);
   EXPECT_EQ(Value(u"i"_s), u"2"_s);
+}
+
+TEST_F(NumericCalls, PureTextCallsGiveWhatTheGeneralCallsGive) {
+  const QStringList setUp = {u"t = 'programming'"_s, u"u = 'Ab'"_s, u"j = 3"_s, u"e = ''"_s, u"q = 0.1 + 0.2"_s};
+  const QStringList expressions = {
+      u"Pos(SubStr(t, j, 1), 'aeiou') > 0"_s, u"LenStr(t) - 4 + Pos('m', t, j)"_s,
+      u"Ord(SubStr(u, 2, 1)) * 2 + LenStr(UpperCase(t))"_s,
+      u"Pos(Char(97 + j), t) + LenStr(ReplaceStr(t, 'm', 'mm'))"_s, u"LenStr(e) + Pos(e, t) * 1"_s,
+      u"Pos(SubStr(t, j, 2), t) + LenStr(SubStr('abcdef', j * 2 - 1))"_s, u"LenStr(SubStr(t, q * 10, 2)) - 1"_s,
+      u"POS(trim('  ab '), 'xab') * LENSTR(LowerCase(u))"_s};
+  for (const QString& expression : expressions) {
+    SCOPED_TRACE(expression.toStdString());
+    const std::uint64_t runsBefore = NumericPrograms::RunCount();
+    ASSERT_EQ(Run(ProgramPasses(setUp, expression)), QString());
+    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
+    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
+    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
+  }
+  ASSERT_EQ(Run(ProgramPasses(setUp, expressions[0])), QString());
+  EXPECT_EQ(Value(u"r"_s), u"true"_s);  // "o"
+}
+
+TEST_F(NumericCalls, PureCallsWhoseArgumentsChangeFailAsTheGeneralCallsFail) {
+  // On the fourth pass the argument makes the call or its validation fail: the outcome is the
+  // one of the call made at once, and nothing is called twice to its harm.
+  const QString cases[][3] = {
+      {u"LenStr(Char(d)) + 1"_s, u"98"_s, u"70000"_s}, {u"Ord(d) + 1"_s, u"'b'"_s, u"5"_s},
+      {u"LenStr(d) + 1"_s, u"'b'"_s, u"5"_s},          {u"Pos(d, 'abc') + 1"_s, u"'b'"_s, u"true"_s},
+      {u"Pos(SubStr(d, 1, 1), 'abc') + 1"_s, u"'b'"_s, u"2 > 1"_s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c[0] + u" with d = "_s + c[2]).toStdString());
+    const QString atOnce = Run({u"d = "_s + c[2], u"r = "_s + c[0]});
+    const QString valueAtOnce = Value(u"r"_s);
+    const QString later = Run({u"d = "_s + c[1], u"FOR k = 1,4"_s, u"  IF k = 4"_s, u"    d = "_s + c[2],
+                               u"  r = "_s + c[0]});
+    EXPECT_EQ(later.section(u'\r', 0, 0), atOnce.section(u'\r', 0, 0));
+    if (atOnce.isEmpty()) EXPECT_EQ(Value(u"r"_s), valueAtOnce);
+  }
 }
