@@ -39,6 +39,9 @@ struct Tvariable {
   bool ReadNumber(double& value) const;
   // The number's text is not written yet: it is NumberText(Number()), which reads as Number().
   bool TextUnwritten() const { return numberPending_; }
+  // Hands the text over, not shared, so that it can be appended to in place; the variable is
+  // empty until SetText gives it a text again, which must happen before anything reads it.
+  QString TakeText();
 
  private:
   mutable QString text_;

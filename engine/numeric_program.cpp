@@ -51,6 +51,7 @@ struct NumericOperand {
   TWordKind kind;         // a variable's or an array's kind when the program was made
   double number;          // a literal's value
   bool truth;
+  QString text;           // a text literal's value
   QString arrayName;      // an element's array
   std::vector<ElementIndex> indexes;
   LocalShared<const NumericCall> call;  // for a call
@@ -59,6 +60,7 @@ struct NumericOperand {
 namespace {
 
 bool IsPlainValueKind(TWordKind k) { return k == wkFloat || k == wkInt || k == wkBool; }
+bool IsProgramValueKind(TWordKind k) { return IsPlainValueKind(k) || IsStringKind(k); }
 
 // The unit of a call word of a built-in function, if it has one.
 const FunctionUnit* BuiltInUnitOf(const TWordStatus& call) {
@@ -96,6 +98,7 @@ bool MayMakeProgram(const TWordArray& words, int from, int to, bool scriptCallsA
     if (w.var_index >= 1) continue;
     switch (w.kind) {
       case wkFloat: case wkInt: case wkBool: case wkConst: case wkColor: case wkMouseEvent:
+      case wkString: case wkStringDQ:
       case wkOpeningBracket: case wkClosingBracket:
       case wkArrayName: case wkOpeningSquareBracket: case wkClosingSquareBracket: case wkComma:
         break;
@@ -130,7 +133,43 @@ struct NumericProgram {
   std::vector<NumericOperand> operands;
   std::vector<TracedStep> steps;
   std::uint8_t resultSlot = 0;
+  TWordKind resultKind = wkNone;  // the same at every replay: the operands' kinds decide it
   bool scriptCalls = false;  // some operands are script-function calls
+  std::vector<std::uint8_t> textSlots;  // the slots whose operands are texts
+  // The slot of a text variable whose text the steps only append to and that is the result:
+  // assigned to that variable, the program may append to its text in place; 0 for none.
+  std::uint8_t appendSlot = 0;
+  SymbolId appendVariable = kNoSymbol;
+};
+
+// Room for the texts of a program's slots, taken once per nesting of replays (a pure call's
+// argument may replay a program of its own) and emptied after each replay, so that no text stays
+// shared with a slot. Programs without texts take none.
+class TextRoom {
+ public:
+  explicit TextRoom(const NumericProgram& p) : textSlots_(p.textSlots) {
+    if (!textSlots_.empty()) Take();
+  }
+  ~TextRoom() {
+    if (texts_) GiveBack();
+  }
+  TextRoom(const TextRoom&) = delete;
+  TextRoom& operator=(const TextRoom&) = delete;
+  QString* texts() { return texts_; }
+
+ private:
+  [[gnu::noinline]] void Take() {
+    if (depth_ == pool_.size()) pool_.push_back(std::make_unique<std::array<QString, 256>>());
+    texts_ = pool_[depth_++]->data();
+  }
+  [[gnu::noinline]] void GiveBack() {
+    for (std::uint8_t slot : textSlots_) texts_[slot] = QString();
+    --depth_;
+  }
+  const std::vector<std::uint8_t>& textSlots_;
+  QString* texts_ = nullptr;
+  static inline std::vector<std::unique_ptr<std::array<QString, 256>>> pool_;
+  static inline std::size_t depth_ = 0;
 };
 
 struct NumericPrograms::Entry {
@@ -163,6 +202,20 @@ const NumericPrograms* ProgramWordsScope::ProgramsOf(const TWordArray& words) {
 
 std::uint64_t NumericPrograms::RunCount() { return g_runs; }
 
+AssignmentScope::AssignmentScope(const TWordArray& words, int from, int to, int variableIndex) : outer_(current_) {
+  current_ = {&words, from, to, variableIndex};
+}
+
+AssignmentScope::~AssignmentScope() { current_ = outer_; }
+
+Tvariable* AssignmentScope::TargetOf(const TWordArray& words, int from, int to) {
+  const Assignment& a = current_;
+  if (a.words != &words || a.from != from || a.to != to) return nullptr;
+  std::vector<Tvariable>& variables = Engine().Variables;
+  return a.variableIndex >= 1 && a.variableIndex <= int(variables.size()) ? &variables[std::size_t(a.variableIndex - 1)]
+                                                                            : nullptr;
+}
+
 NumericPrograms::NumericPrograms() = default;
 NumericPrograms::~NumericPrograms() = default;
 
@@ -182,12 +235,18 @@ const Tvariable* VariableNamed(SymbolId symbol) {
   return index >= 0 ? &Engine().Variables[std::size_t(index)] : nullptr;
 }
 
-// The variable's value when it holds the expected kind.
-bool VariableValue(SymbolId symbol, TWordKind kind, NumericValue& v) {
+// The variable's value when it holds the expected kind; a text goes to `text`.
+bool VariableValue(SymbolId symbol, TWordKind kind, NumericValue& v, QString* text = nullptr) {
   const Tvariable* var = VariableNamed(symbol);
   if (!var || var->kind != kind) return false;
-  if (kind == wkBool) SetTruth(v, SameName(var->Text(), u"TRUE"));
-  else SetValue(v, var->Number(), kind);
+  if (IsNumberKind(kind)) {
+    SetValue(v, var->Number(), kind);
+  } else if (kind == wkBool) {
+    SetTruth(v, SameName(var->Text(), u"TRUE"));
+  } else {
+    v.kind = kind;
+    *text = var->Text();
+  }
   return true;
 }
 
@@ -247,11 +306,17 @@ bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, Ge
 // The call's value as Dispatch gives it, from its argument evaluated the way the call's
 // evaluation would: a literal as it stands, a variable's text and number (a null text while
 // the variable's number has no text written yet), an expression's value with its text.
-bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, NumericValue& v) const {
+bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, TWordKind kind, NumericValue& v,
+                                QString* text) const {
   if (c.pureKind != wkNone) {
     TWordStatus result;
-    if (!PureCallValue(c, evaluate, result) || result.kind != wkFloat) return false;
-    SetValue(v, result.float_val, wkFloat);
+    if (!PureCallValue(c, evaluate, result) || result.kind != kind) return false;
+    if (IsStringKind(kind)) {
+      v.kind = kind;
+      *text = std::move(result.str);
+    } else {
+      SetValue(v, result.float_val, wkFloat);
+    }
     return true;
   }
   // The argument's words were read when the program was made: once a name among them reads
@@ -334,7 +399,7 @@ namespace {
 // Runs traced steps on the operands' values in `slots`; false when an operation fails (the
 // general way reports it).
 bool RunTracedSteps(const std::vector<TracedStep>& steps, std::uint8_t resultSlot, NumericValue* slots,
-                    NumericValue& out) {
+                    QString* texts, NumericValue& out) {
   for (const TracedStep& s : steps) {
     NumericValue& a = slots[s.left];
     const NumericValue& b = slots[s.right];
@@ -356,31 +421,40 @@ bool RunTracedSteps(const std::vector<TracedStep>& steps, std::uint8_t resultSlo
       case TracedOperation::Logic: SetTruth(a, s.op == opOr ? (a.truth || b.truth) : (a.truth && b.truth)); break;
       case TracedOperation::Negate: a.number = -a.number; break;
       case TracedOperation::Not: SetTruth(a, !a.truth); break;
-      case TracedOperation::Untraceable: return false;
+      case TracedOperation::Concatenate: texts[s.left].append(texts[s.right]); break;
+      case TracedOperation::CompareTexts:
+        SetTruth(a, CompareTextValues(texts[s.left], a.kind, s.op, texts[s.right], b.kind));
+        break;
     }
   }
   out = slots[resultSlot];
   return true;
 }
 
-// Runs the program's steps on the operands' values; false when an operation fails.
-bool RunSteps(const NumericProgram& p, std::array<NumericValue, 256>& slots, NumericValue& out) {
-  return RunTracedSteps(p.steps, p.resultSlot, slots.data(), out);
+// Runs the program's steps on the operands' values; false when an operation fails. A text
+// result goes to `text`.
+bool RunSteps(const NumericProgram& p, NumericValue* values, QString* texts, NumericValue& out, QString* text) {
+  if (!RunTracedSteps(p.steps, p.resultSlot, values, texts, out)) return false;
+  if (text && IsStringKind(out.kind)) *text = std::move(texts[p.resultSlot]);
+  return true;
 }
 
 }  // namespace
 
 bool NumericPrograms::OperandValues(const NumericProgram& p, const TWordArray& words, GeneralEvaluation evaluate,
-                                    std::array<NumericValue, 256>& slots) const {
+                                    NumericValue* values, QString* texts) const {
   for (const NumericOperand& o : p.operands) {
-    NumericValue& v = slots[o.slot];
+    NumericValue& v = values[o.slot];
+    // A program with text operands has room for their texts.
+    QString* text = IsStringKind(o.kind) ? &texts[o.slot] : nullptr;
     if (o.call) {
-      if (!o.call->script && !CallValue(*o.call, evaluate, v)) return false;
+      if (!o.call->script && !CallValue(*o.call, evaluate, o.kind, v, text)) return false;
     } else if (!o.arrayName.isEmpty()) {
       if (!ElementValue(words, o, evaluate, v)) return false;
     } else if (o.variable == kNoSymbol) {
       v = {o.number, o.truth, o.kind};
-    } else if (!VariableValue(o.variable, o.kind, v)) {
+      if (text) *text = o.text;
+    } else if (!VariableValue(o.variable, o.kind, v, text)) {
       return false;
     }
   }
@@ -388,15 +462,32 @@ bool NumericPrograms::OperandValues(const NumericProgram& p, const TWordArray& w
 }
 
 bool NumericPrograms::Replay(const NumericProgram& p, const TWordArray& words, GeneralEvaluation evaluate,
-                             NumericValue& out) const {
-  std::array<NumericValue, 256> slots;
-  return !p.scriptCalls && OperandValues(p, words, evaluate, slots) && RunSteps(p, slots, out);
+                             NumericValue& out, QString* text, Tvariable* assigned) const {
+  if (p.scriptCalls || (!text && IsStringKind(p.resultKind))) return false;
+  std::array<NumericValue, 256> values;
+  if (p.textSlots.empty())
+    return OperandValues(p, words, evaluate, values.data(), nullptr) && RunSteps(p, values.data(), nullptr, out, text);
+  TextRoom room(p);
+  if (!OperandValues(p, words, evaluate, values.data(), room.texts())) return false;
+  // Every operand is read: the variable the value is assigned to may lend its text to be
+  // appended to in place, and takes it back, as it was, when the steps fail.
+  QString& appended = room.texts()[p.appendSlot];
+  Tvariable* lender = assigned && p.appendSlot && VariableNamed(p.appendVariable) == assigned ? assigned : nullptr;
+  const qsizetype lentLength = lender ? (appended = lender->TakeText()).size() : 0;
+  if (RunSteps(p, values.data(), room.texts(), out, text)) return true;
+  if (lender) {
+    appended.truncate(lentLength);
+    lender->SetText(std::move(appended));
+  }
+  return false;
 }
 
 NumericPrograms::Outcome NumericPrograms::ReplayCalling(const NumericProgram& p, const TWordArray& words,
-                                                         GeneralEvaluation evaluate, NumericValue& out) const {
-  std::array<NumericValue, 256> slots;
-  if (!OperandValues(p, words, evaluate, slots)) return Outcome::Declined;
+                                                         GeneralEvaluation evaluate, NumericValue& out,
+                                                         QString* text) const {
+  std::array<NumericValue, 256> values;
+  TextRoom room(p);
+  if (!OperandValues(p, words, evaluate, values.data(), room.texts())) return Outcome::Declined;
   const std::size_t taken = CompletedCallsTaken();
   for (const NumericOperand& o : p.operands) {
     if (!o.call || !o.call->script) continue;
@@ -406,9 +497,9 @@ NumericPrograms::Outcome NumericPrograms::ReplayCalling(const NumericProgram& p,
       TakeCompletedCallsFrom(taken);
       return Outcome::Declined;
     }
-    SetValue(slots[o.slot], result.float_val, result.kind);
+    SetValue(values[o.slot], result.float_val, result.kind);
   }
-  if (RunSteps(p, slots, out)) return Outcome::Value;
+  if (RunSteps(p, values.data(), room.texts(), out, text)) return Outcome::Value;
   TakeCompletedCallsFrom(taken);
   return Outcome::Declined;
 }
@@ -477,9 +568,10 @@ LocalShared<const NumericCall> MakePureCall(const TWordStatus& word, int nesting
 
 // The call word as an operand; nullptr when its argument is not one a program can compute:
 // a single number literal, variable or numeric expression.
-LocalShared<const NumericCall> MakeCall(const TWordStatus& word) {
+LocalShared<const NumericCall> MakeCall(const TWordStatus& word, TWordKind resultKind) {
   const NumericFunction function = NumericFunctionOf(word);
   if (!function) return MakePureCall(word);
+  if (resultKind != wkFloat) return nullptr;
   // Kept since the evaluation just read it.
   LocalShared<const CallWords> words = ReadCallWords(word.str);
   if (!words || words->shape != CallWords::WithArguments || words->hasElements) return nullptr;
@@ -508,11 +600,24 @@ LocalShared<const NumericCall> MakeCall(const TWordStatus& word) {
   return call;
 }
 
+// A result slot that holds a variable's text, which the steps only append to.
+void FindAppendSlot(NumericProgram& p) {
+  if (!IsStringKind(p.resultKind)) return;
+  const std::uint8_t slot = p.resultSlot;
+  for (const TracedStep& s : p.steps)
+    if (s.right == slot || (s.left == slot && s.operation != TracedOperation::Concatenate)) return;
+  for (const NumericOperand& o : p.operands)
+    if (o.slot == slot && o.variable != kNoSymbol && !o.call) {
+      p.appendSlot = slot;
+      p.appendVariable = o.variable;
+    }
+}
+
 // The program a traced evaluation stands for, or nullptr when the evaluation is not one a
 // program can repeat exactly; `never` tells that no later evaluation would do better.
 std::unique_ptr<NumericProgram> MakeProgram(const TWordArray& words, int from, const ReductionTrace& t,
                                             const TWordStatus& result, bool& never) {
-  if (!t.traceable || result.slot == 0 || !IsPlainValueKind(result.kind)) return nullptr;
+  if (result.slot == 0 || !IsProgramValueKind(result.kind)) return nullptr;
   // The result must be a value the reduction made, not one of the words themselves (those
   // keep their own text and fields).
   bool made = false;
@@ -522,11 +627,19 @@ std::unique_ptr<NumericProgram> MakeProgram(const TWordArray& words, int from, c
   auto p = std::make_unique<NumericProgram>();
   for (const TWordStatus& w : t.start) {
     if (w.kind == wkOperator || w.kind == wkOpeningBracket || w.kind == wkClosingBracket) continue;
-    if (!IsPlainValueKind(w.kind) || w.slot == 0) return nullptr;
+    if (!IsProgramValueKind(w.kind) || w.slot == 0) return nullptr;
     const int at = from + w.slot - 1;
     const TWordStatus& original = words[at];
     NumericOperand o{w.slot, original.var_index >= 1 ? original.symbol : kNoSymbol, w.kind, w.float_val, w.bool_val,
-                     {}, {}, nullptr};
+                     {}, {}, {}, nullptr};
+    // A text variable followed by "[" stood for one of its characters.
+    if (original.var_index >= 1 && words[at + 1].kind == wkOpeningSquareBracket) return nullptr;
+    if (IsStringKind(w.kind)) {
+      // A text written in the line, a variable's, or a pure call's.
+      if (original.var_index == 0 && IsStringKind(original.kind)) o.text = w.str;
+      else if (original.var_index == 0 && !IsCallKind(original.kind)) return nullptr;
+      p->textSlots.push_back(w.slot);
+    }
     if (original.kind == wkScriptFunction) {
       if (!IsNumberKind(w.kind)) {
         never = true;
@@ -538,18 +651,20 @@ std::unique_ptr<NumericProgram> MakeProgram(const TWordArray& words, int from, c
       o.call = std::move(call);
       p->scriptCalls = true;
     } else if (IsCallKind(original.kind)) {
-      if (w.kind != wkFloat || !(o.call = MakeCall(original))) {
+      if (!(w.kind == wkFloat || IsStringKind(w.kind)) || !(o.call = MakeCall(original, w.kind))) {
         never = true;
         return nullptr;
       }
     } else if (original.kind == wkArrayName && original.var_index == 0) {
-      if (w.kind == wkBool || !ElementIndexes(words, at, o.indexes)) return nullptr;
+      if (w.kind == wkBool || IsStringKind(w.kind) || !ElementIndexes(words, at, o.indexes)) return nullptr;
       o.arrayName = original.str;
     }
     p->operands.push_back(std::move(o));
   }
   p->steps = t.steps;
   p->resultSlot = result.slot;
+  p->resultKind = result.kind;
+  FindAppendSlot(*p);
   return p;
 }
 
@@ -559,10 +674,12 @@ void NumericPrograms::Evaluate(const TWordArray& words, int from, int to, TWordS
                                GeneralEvaluation evaluate) const {
   Entry& entry = EntryFor(words, from, to);
   NumericValue r;
+  QString text;
   if (entry.program) {
-    const Outcome outcome = entry.program->scriptCalls ? ReplayCalling(*entry.program, words, evaluate, r)
-                            : Replay(*entry.program, words, evaluate, r) ? Outcome::Value
-                                                                           : Outcome::Declined;
+    const Outcome outcome = entry.program->scriptCalls ? ReplayCalling(*entry.program, words, evaluate, r, &text)
+                            : Replay(*entry.program, words, evaluate, r, &text,
+                                     AssignmentScope::TargetOf(words, from, to)) ? Outcome::Value
+                                                                                  : Outcome::Declined;
     if (outcome == Outcome::Ended) {
       result = EmptyWord;  // as the general evaluation leaves it
       return;
@@ -570,8 +687,14 @@ void NumericPrograms::Evaluate(const TWordArray& words, int from, int to, TWordS
     if (outcome == Outcome::Value) {
       ++g_runs;
       result = TWordStatus{};
-      if (r.kind == wkBool) SetBool(result, r.truth);
-      else SetNumber(result, r.number, r.kind);
+      if (r.kind == wkBool) {
+        SetBool(result, r.truth);
+      } else if (IsStringKind(r.kind)) {
+        result.kind = r.kind;  // as the concatenation leaves it
+        result.str = std::move(text);
+      } else {
+        SetNumber(result, r.number, r.kind);
+      }
       return;
     }
   }

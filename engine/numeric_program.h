@@ -17,6 +17,7 @@
 #include "engine/words.h"
 
 struct NumericProgram;
+struct Tvariable;
 struct NumericCall;
 struct NumericOperand;
 struct NumericFunction;
@@ -55,14 +56,16 @@ class NumericPrograms {
   Entry& EntryFor(const TWordArray& words, int from, int to) const;
   // The program's value; false when it does not apply (a kind changed, an operation fails),
   // and for a program that calls script functions (only Evaluate runs those).
+  // A text result goes to `text` (without it, a program with one declines). The variable the
+  // value is assigned to, when given, may lend its text to be appended to in place.
   bool Replay(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
-              NumericValue& out) const;
+              NumericValue& out, QString* text = nullptr, Tvariable* assigned = nullptr) const;
   enum class Outcome { Value, Declined, Ended };
   // A program that calls script functions: its other operands first, then the calls in
   // order, as the general evaluation substitutes and then calls. Declined leaves the completed
   // calls for the general evaluation to take; Ended when a call ended the evaluation.
   Outcome ReplayCalling(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
-                        NumericValue& out) const;
+                        NumericValue& out, QString* text) const;
   void EvaluateGenerally(Entry& entry, const TWordArray& words, TWordStatus& result,
                          GeneralEvaluation evaluate) const;
   // The value of an element's index expression, by its program or (it reads only values)
@@ -70,11 +73,12 @@ class NumericPrograms {
   bool IndexValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate, NumericValue& out) const;
   // The value of an expression by its program alone; false without one that applies.
   bool ProgramValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate, NumericValue& out) const;
-  bool CallValue(const NumericCall& call, GeneralEvaluation evaluate, NumericValue& out) const;
+  bool CallValue(const NumericCall& call, GeneralEvaluation evaluate, TWordKind kind, NumericValue& out,
+                 QString* text) const;
   bool PureCallValue(const NumericCall& call, GeneralEvaluation evaluate, TWordStatus& result) const;
   // The values of the operands other than script-function calls; false when one does not apply.
   bool OperandValues(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
-                     std::array<NumericValue, 256>& slots) const;
+                     NumericValue* values, QString* texts) const;
   bool ElementValue(const TWordArray& words, const NumericOperand& element, GeneralEvaluation evaluate,
                     NumericValue& out) const;
   mutable std::vector<std::unique_ptr<Entry>> entries_;
@@ -95,4 +99,26 @@ class ProgramWordsScope {
  private:
   const TWordArray* outerWords_;
   const NumericPrograms* outerPrograms_;
+};
+
+// While the value of an assignment to an existing variable is evaluated: the words from..to
+// that give it and the variable (its 1-based index). A program whose value is that variable's
+// text with texts appended appends to the variable's own text, in place.
+class AssignmentScope {
+ public:
+  AssignmentScope(const TWordArray& words, int from, int to, int variableIndex);
+  ~AssignmentScope();
+  AssignmentScope(const AssignmentScope&) = delete;
+  AssignmentScope& operator=(const AssignmentScope&) = delete;
+
+  // The variable that words from..to are assigned to, when they are the innermost scope's.
+  static Tvariable* TargetOf(const TWordArray& words, int from, int to);
+
+ private:
+  struct Assignment {
+    const TWordArray* words;
+    int from, to, variableIndex;
+  };
+  Assignment outer_;
+  static inline Assignment current_{};
 };

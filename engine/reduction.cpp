@@ -70,16 +70,15 @@ void CompareNumbers(const TWordStatus& a, TOperator op, const TWordStatus& b, TW
 }
 
 // A text that begins with its own quote character is compared without its quotes.
-QString Dequoted(const TWordStatus& w) {
-  const QChar q = w.kind == wkString ? u'\'' : u'"';
-  const QString& s = w.str;
+QString Dequoted(const QString& s, TWordKind kind) {
+  const QChar q = kind == wkString ? u'\'' : u'"';
   if (s.size() < 2 || s.front() != q || s.back() != q) return s;
   QString inner = s.mid(1, s.size() - 2);
   return inner.replace(QString(2, q), QString(q));
 }
 
 void CompareTexts(const TWordStatus& a, TOperator op, const TWordStatus& b, TWordStatus& r) {
-  SetBool(r, Compare(Dequoted(a).compare(Dequoted(b), Qt::CaseSensitive), op, 0));
+  SetBool(r, CompareTextValues(a.str, a.kind, op, b.str, b.kind));
 }
 
 void Logic(const TWordStatus& a, TOperator op, const TWordStatus& b, TWordStatus& r) {
@@ -125,10 +124,10 @@ const std::array<Stage, 11> kStages = {{
     {Ops({opBitAnd}), TwoNumbers, Bitwise, TracedOperation::Bitwise},
     {Ops({opBitXor}), TwoNumbers, Bitwise, TracedOperation::Bitwise},
     {Ops({opBitOr}), TwoNumbers, Bitwise, TracedOperation::Bitwise},
-    {Ops({opPlus}), TwoTexts, Concatenate, TracedOperation::Untraceable},
+    {Ops({opPlus}), TwoTexts, Concatenate, TracedOperation::Concatenate},
     {Ops({opEqual, opNotEqual}), ComparableKindsDiffer, KindsDiffer, TracedOperation::KindsDiffer},
     {kComparisons, TwoNumbers, CompareNumbers, TracedOperation::CompareNumbers},
-    {kComparisons, TwoTexts, CompareTexts, TracedOperation::Untraceable},
+    {kComparisons, TwoTexts, CompareTexts, TracedOperation::CompareTexts},
     {Ops({opOr, opAnd}), TwoBools, Logic, TracedOperation::Logic},  // no precedence between them
 }};
 
@@ -136,9 +135,7 @@ const std::array<Stage, 11> kStages = {{
 ReductionTrace* g_trace = nullptr;
 
 void Record(TracedOperation operation, TOperator op, std::uint8_t left, std::uint8_t right = 0) {
-  if (!g_trace) return;
-  if (operation == TracedOperation::Untraceable) g_trace->traceable = false;
-  g_trace->steps.push_back({operation, op, left, right});
+  if (g_trace) g_trace->steps.push_back({operation, op, left, right});
 }
 
 bool IsRedundantContent(TWordKind k) { return (k >= wkString && k <= wkBool) || k == wkUnknownIdentifier; }
@@ -294,6 +291,10 @@ bool BitwiseValue(double a, TOperator op, double b, double& result) {
 }
 
 bool CompareNumberValues(double a, TOperator op, double b) { return Compare(a, op, b); }
+
+bool CompareTextValues(const QString& a, TWordKind aKind, TOperator op, const QString& b, TWordKind bKind) {
+  return Compare(Dequoted(a, aKind).compare(Dequoted(b, bKind), Qt::CaseSensitive), op, 0);
+}
 
 void ReduceWords(TWordArray& w, TWordStatus& result, ReductionTrace* trace) {
   struct TraceScope {

@@ -1,18 +1,18 @@
 // The reduction of substituted words by operators (the rounds of Evaluate).
 #pragma once
 
+#include <QString>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "engine/words.h"
 
-// What one reduction did to number and truth values, by the `slot` of the words involved
+// What one reduction did to number, truth and text values, by the `slot` of the words involved
 // (the result takes the left operand's slot). Recorded so that a numeric expression can be
 // reduced again without words (see numeric_program.h).
 enum class TracedOperation : std::uint8_t {
-  Arithmetic, Bitwise, KindsDiffer, CompareNumbers, Logic, Negate, Not,
-  Untraceable,  // texts: not replayed
+  Arithmetic, Bitwise, KindsDiffer, CompareNumbers, Logic, Negate, Not, Concatenate, CompareTexts,
 };
 
 struct TracedStep {
@@ -24,7 +24,6 @@ struct TracedStep {
 struct ReductionTrace {
   TWordArray start;  // the words as the reduction received them
   std::vector<TracedStep> steps;
-  bool traceable = true;
 };
 
 // Reduces the words to one value in rounds, innermost bracket group first. On failure
@@ -44,3 +43,5 @@ inline bool ArithmeticFailed(double value, TOperator op) {
 // False when an operand is no whole non-negative number (message 229's case).
 bool BitwiseValue(double a, TOperator op, double b, double& result);
 bool CompareNumberValues(double a, TOperator op, double b);
+// Texts of the kinds given compared as the reduction compares them.
+bool CompareTextValues(const QString& a, TWordKind aKind, TOperator op, const QString& b, TWordKind bKind);

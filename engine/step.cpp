@@ -13,6 +13,7 @@
 #include "engine/message_numbers.h"
 #include "engine/messages.h"
 #include "engine/names.h"
+#include "engine/numeric_program.h"
 #include "engine/run_control.h"
 #include "engine/script_error.h"
 #include "engine/script_functions.h"
@@ -108,6 +109,7 @@ void ExecuteAssignment(const TWordArray& w) {
   const bool idleAtStart = g_idleAtLineStart;
   TWordStatus value;
   try {
+    const AssignmentScope assigning(w, 2, w.lastIndex(), target.kind == wkArrayName ? 0 : e.AssignTarget);
     EvaluateRange(w, 2, w.lastIndex(), value);
   } catch (const ScriptException& ex) {
     if (!e.TryFlag) throw;

@@ -91,6 +91,12 @@ const QString& Tvariable::Text() const {
   return text_;
 }
 
+QString Tvariable::TakeText() {
+  Text();
+  readText_ = QString();
+  return std::move(text_);
+}
+
 void Tvariable::SetText(QString text) {
   text_ = std::move(text);
   numberPending_ = false;

@@ -131,3 +131,41 @@ TEST_F(NumericProgramTest, AssignedNumbersKeepTheTextsTheGeneralAssignmentWrites
   EXPECT_EQ(Value(u"x"_s), u"3"_s);
   EXPECT_EQ(Value(u"s"_s), u"30"_s);
 }
+
+TEST_F(NumericProgramTest, TextExpressionsGiveTheGeneralEvaluationsTextAndKind) {
+  const QStringList setUp = {u"s = 'ab'"_s, u"q = \"cd\""_s, u"e = ''"_s, u"w = '' + \"'x'\""_s, u"a = 7"_s};
+  // Concatenations keep the left text's kind; comparisons read a quoted text without its quotes.
+  const QStringList expressions = {
+      u"s + 'x' + q"_s, u"q + s"_s, u"e + e + s"_s, u"s + q > 'abc'"_s, u"w = 'x'"_s, u"w < s"_s,
+      u"(s + q) + (q + s)"_s, u"s <> q AND a > 2"_s, u"s = a"_s, u"\"x\" + s"_s, u"s + s + s = 'ababab'"_s};
+  for (const QString& expression : expressions) {
+    SCOPED_TRACE(expression.toStdString());
+    const std::uint64_t runsBefore = NumericPrograms::RunCount();
+    ASSERT_EQ(Run(ProgramPasses(setUp, expression)), QString());
+    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
+    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
+    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
+  }
+  ASSERT_EQ(Run(ProgramPasses(setUp, u"q + s"_s)), QString());
+  EXPECT_EQ(Value(u"r"_s), u"cdab"_s);
+  EXPECT_EQ(KindOf(u"r"_s), KindOf(u"q"_s));
+  // A text indexed by "[" stands for one character, not for the variable's text.
+  ASSERT_EQ(Run(ProgramPasses(setUp, u"s[2] + q"_s)), QString());
+  EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
+}
+
+TEST_F(NumericProgramTest, TextsAppendedToTheAssignedVariableAreWhatTheGeneralWayMakes) {
+  // The variable lends its text to be appended to in place; whatever else reads it in the same
+  // line reads it as it was before the line.
+  ASSERT_EQ(Run({u"s = 'a'"_s, u"t = s"_s, u"u = ''"_s, u"FOR k = 1,4"_s, u"  s = s + s"_s, u"  u = 'x' + u"_s}),
+            QString());
+  EXPECT_EQ(Value(u"s"_s), QString(16, u'a'));
+  EXPECT_EQ(Value(u"t"_s), u"a"_s);  // shared the text before the appends
+  EXPECT_EQ(Value(u"u"_s), u"xxxx"_s);
+  ASSERT_EQ(Run({u"s = 'ab'"_s, u"c = s"_s, u"FOR k = 1,5"_s, u"  s = s + 'c' + (s + '.')"_s, u"  IF k = 2"_s,
+                 u"    c = s"_s}),
+            QString());
+  EXPECT_EQ(Value(u"c"_s), u"abcab.cabcab.."_s);
+  EXPECT_EQ(Value(u"s"_s).size(), 126);
+  EXPECT_TRUE(Value(u"s"_s).startsWith(Value(u"c"_s)));
+}
