@@ -470,16 +470,27 @@ bool NumericPrograms::Replay(const NumericProgram& p, const TWordArray& words, G
   TextRoom room(p);
   if (!OperandValues(p, words, evaluate, values.data(), room.texts())) return false;
   // Every operand is read: the variable the value is assigned to may lend its text to be
-  // appended to in place, and takes it back, as it was, when the steps fail.
-  QString& appended = room.texts()[p.appendSlot];
-  Tvariable* lender = assigned && p.appendSlot && VariableNamed(p.appendVariable) == assigned ? assigned : nullptr;
-  const qsizetype lentLength = lender ? (appended = lender->TakeText()).size() : 0;
-  if (RunSteps(p, values.data(), room.texts(), out, text)) return true;
-  if (lender) {
-    appended.truncate(lentLength);
-    lender->SetText(std::move(appended));
+  // appended to in place. It takes the text back, as it was, when the steps fail (also for
+  // want of memory); the assignment gives it the value otherwise.
+  struct Loan {
+    Tvariable* lender = nullptr;
+    QString* text = nullptr;
+    qsizetype length = 0;
+    ~Loan() {
+      if (!lender) return;
+      text->truncate(length);
+      lender->SetText(std::move(*text));
+    }
+  } loan;
+  if (assigned && p.appendSlot && VariableNamed(p.appendVariable) == assigned) {
+    loan.text = &room.texts()[p.appendSlot];
+    *loan.text = assigned->TakeText();
+    loan.length = loan.text->size();
+    loan.lender = assigned;
   }
-  return false;
+  if (!RunSteps(p, values.data(), room.texts(), out, text)) return false;
+  loan.lender = nullptr;
+  return true;
 }
 
 NumericPrograms::Outcome NumericPrograms::ReplayCalling(const NumericProgram& p, const TWordArray& words,
