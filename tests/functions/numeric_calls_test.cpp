@@ -129,7 +129,10 @@ TEST_F(NumericCalls, PureTextCallsGiveWhatTheGeneralCallsGive) {
       u"Ord(SubStr(u, 2, 1)) * 2 + LenStr(UpperCase(t))"_s,
       u"Pos(Char(97 + j), t) + LenStr(ReplaceStr(t, 'm', 'mm'))"_s, u"LenStr(e) + Pos(e, t) * 1"_s,
       u"Pos(SubStr(t, j, 2), t) + LenStr(SubStr('abcdef', j * 2 - 1))"_s, u"LenStr(SubStr(t, q * 10, 2)) - 1"_s,
-      u"POS(trim('  ab '), 'xab') * LENSTR(LowerCase(u))"_s};
+      u"POS(trim('  ab '), 'xab') * LENSTR(LowerCase(u))"_s,
+      // texts the calls give, concatenated and compared
+      u"UpperCase(t) + SubStr(u, 1, 1) + Char(65 + j)"_s, u"SubStr(t, 1, 3) + 'x' < UpperCase(u)"_s,
+      u"e + Trim(' a ') + e"_s};
   for (const QString& expression : expressions) {
     SCOPED_TRACE(expression.toStdString());
     const std::uint64_t runsBefore = NumericPrograms::RunCount();
