@@ -26,14 +26,7 @@ TEST_F(NumericProgramTest, ProgramsGiveTheGeneralEvaluationsTextAndKind) {
       u"a < b"_s, u"(a >= 7) <> c"_s, u"t AND a > 1 OR f"_s, u"NOT t"_s, u"NOT (a > b) OR f"_s,
       u"a = t"_s, u"a <> t"_s, u"a << 2 | 1 ^ n & 6"_s, u"a >> 1"_s, u"b - c = -2.6"_s,
       u"1 + 2 * 3 - 4 / 8"_s, u"a - 1 - 1 - 1"_s, u"+a - 1"_s, u"n * 1.5 > a - 3"_s, u"m / 4"_s, u"m / m"_s, u"m * m - m % 5"_s};
-  for (const QString& expression : expressions) {
-    SCOPED_TRACE(expression.toStdString());
-    const std::uint64_t runsBefore = NumericPrograms::RunCount();
-    ASSERT_EQ(Run(Passes(expression)), QString());
-    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
-    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
-    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
-  }
+  ExpectProgramsAgree(kSetUp, expressions);
   ASSERT_EQ(Run(Passes(u"c + c + c"_s)), QString());
   EXPECT_EQ(Value(u"r"_s), u"0.3"_s);
   ASSERT_EQ(Run(Passes(u"a * n"_s)), QString());
@@ -138,14 +131,7 @@ TEST_F(NumericProgramTest, TextExpressionsGiveTheGeneralEvaluationsTextAndKind) 
   const QStringList expressions = {
       u"s + 'x' + q"_s, u"q + s"_s, u"e + e + s"_s, u"s + q > 'abc'"_s, u"w = 'x'"_s, u"w < s"_s,
       u"(s + q) + (q + s)"_s, u"s <> q AND a > 2"_s, u"s = a"_s, u"\"x\" + s"_s, u"s + s + s = 'ababab'"_s};
-  for (const QString& expression : expressions) {
-    SCOPED_TRACE(expression.toStdString());
-    const std::uint64_t runsBefore = NumericPrograms::RunCount();
-    ASSERT_EQ(Run(ProgramPasses(setUp, expression)), QString());
-    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
-    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
-    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
-  }
+  ExpectProgramsAgree(setUp, expressions);
   ASSERT_EQ(Run(ProgramPasses(setUp, u"q + s"_s)), QString());
   EXPECT_EQ(Value(u"r"_s), u"cdab"_s);
   EXPECT_EQ(KindOf(u"r"_s), KindOf(u"q"_s));

@@ -1,5 +1,5 @@
-// The script the numeric-program tests run: `setUp`, then `r = expression` four times. The
-// first pass goes the general way (r1 keeps its value), the later ones by the program.
+// The script the program tests run: `setUp`, then `r = expression` four times. The first pass
+// goes the general way (r1 keeps its value), the later ones by the program.
 #pragma once
 
 #include <QStringList>

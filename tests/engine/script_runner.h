@@ -6,11 +6,13 @@
 #include <set>
 
 #include "engine/engine_state.h"
+#include "engine/numeric_program.h"
 #include "engine/script_text.h"
 #include "engine/run_control.h"
 #include "engine/run_host.h"
 #include "engine/variable_view.h"
 #include "engine_fixture.h"
+#include "program_passes.h"
 
 class RecordingHost : public RunHost {
  public:
@@ -67,6 +69,18 @@ class ScriptTest : public EngineTest {
     return {};
   }
   static QString Value(const QString& name) { return GetVariableText(name); }
+  // Each expression's passes run without error, at least two of them by its program, and the
+  // program gives the text and kind the general pass gave.
+  void ExpectProgramsAgree(const QStringList& setUp, const QStringList& expressions) {
+    for (const QString& expression : expressions) {
+      SCOPED_TRACE(expression.toStdString());
+      const std::uint64_t runsBefore = NumericPrograms::RunCount();
+      ASSERT_EQ(Run(ProgramPasses(setUp, expression)), QString());
+      EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
+      EXPECT_EQ(Value(QStringLiteral("r")), Value(QStringLiteral("r1")));
+      EXPECT_EQ(KindOf(QStringLiteral("r")), KindOf(QStringLiteral("r1")));
+    }
+  }
   static TWordKind KindOf(const QString& name) {
     const int i = FindVariable(name);
     return i < 0 ? wkNone : Engine().Variables[std::size_t(i)].kind;

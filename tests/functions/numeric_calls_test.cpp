@@ -27,16 +27,7 @@ TEST_F(NumericCalls, ProgramsGiveTheGeneralCallsTextAndKind) {
       u"MATH_SQUARE_ROOT(a) + 0"_s, u"Sin(a) < Cos(a)"_s, u"sqrt(m) * m"_s, u"sin(0) * -1"_s,
       // variables whose number's text is not written yet (t is 0.3 by its text)
       u"sin(t) + sqrt(t)"_s, u"cos(w) * sqrt(w)"_s};
-  for (const QString& expression : expressions) {
-    SCOPED_TRACE(expression.toStdString());
-    QStringList lines = Passes(expression);
-    lines.prepend(u"s = 0"_s);
-    const std::uint64_t runsBefore = NumericPrograms::RunCount();
-    ASSERT_EQ(Run(lines), QString());
-    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
-    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
-    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
-  }
+  ExpectProgramsAgree(QStringList{u"s = 0"_s} + kSetUp, expressions);
   ASSERT_EQ(Run(Passes(u"sqrt(n * 3) + 1"_s)), QString());
   EXPECT_EQ(Value(u"r"_s), u"4"_s);
 }
@@ -133,14 +124,7 @@ TEST_F(NumericCalls, PureTextCallsGiveWhatTheGeneralCallsGive) {
       // texts the calls give, concatenated and compared
       u"UpperCase(t) + SubStr(u, 1, 1) + Char(65 + j)"_s, u"SubStr(t, 1, 3) + 'x' < UpperCase(u)"_s,
       u"e + Trim(' a ') + e"_s};
-  for (const QString& expression : expressions) {
-    SCOPED_TRACE(expression.toStdString());
-    const std::uint64_t runsBefore = NumericPrograms::RunCount();
-    ASSERT_EQ(Run(ProgramPasses(setUp, expression)), QString());
-    EXPECT_GE(NumericPrograms::RunCount() - runsBefore, 2u);
-    EXPECT_EQ(Value(u"r"_s), Value(u"r1"_s));
-    EXPECT_EQ(KindOf(u"r"_s), KindOf(u"r1"_s));
-  }
+  ExpectProgramsAgree(setUp, expressions);
   ASSERT_EQ(Run(ProgramPasses(setUp, expressions[0])), QString());
   EXPECT_EQ(Value(u"r"_s), u"true"_s);  // "o"
 }

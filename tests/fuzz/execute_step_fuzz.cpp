@@ -18,15 +18,26 @@
 namespace {
 
 // Two functions of one number that numeric programs compute directly: root fails for a
-// negative argument, halve never does.
+// negative argument, halve never does; and cut(text, count), the text's first characters, a pure
+// function that programs call themselves.
 class MathUnit : public FunctionUnit {
  public:
   TWordKind WordKind() const override { return wkEmbeddedFunction; }
   int FindFunction(QStringView name) const override {
-    return SameName(name, u"root") ? 0 : SameName(name, u"halve") ? 1 : -1;
+    return SameName(name, u"root") ? 0 : SameName(name, u"halve") ? 1 : SameName(name, u"cut") ? 2 : -1;
   }
   void Dispatch(const QString& name, const TWordArray& args, TWordStatus& result) override {
     result = EmptyWord;
+    if (SameName(name, u"cut")) {
+      if (ArgumentCount(args) != 2 || !IsStringKind(args[0].kind) || !IsNumberKind(args[1].kind) ||
+          !(std::fabs(args[1].float_val) < 1e6)) {
+        RaiseScriptError(QStringLiteral("bad argument"));
+        return;
+      }
+      result.kind = wkString;
+      result.str = args[0].str.left(qsizetype(args[1].float_val));
+      return;
+    }
     double value = 0;
     if (args.count() != 1 || !IsNumberKind(args[0].kind) || !Value(FunctionFor(name), args[0], value)) {
       RaiseScriptError(QStringLiteral("bad argument"));
@@ -34,7 +45,10 @@ class MathUnit : public FunctionUnit {
     }
     SetNumber(result, value);
   }
-  NumericFunction NumericFunctionFor(QStringView name) const override { return FunctionFor(name); }
+  NumericFunction NumericFunctionFor(QStringView name) const override {
+    return SameName(name, u"cut") ? NumericFunction{} : FunctionFor(name);
+  }
+  bool IsPureFunction(QStringView name) const override { return SameName(name, u"cut"); }
 
  private:
   static bool Value(const NumericFunction& f, const TWordStatus& argument, double& result) {
