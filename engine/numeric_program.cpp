@@ -306,19 +306,7 @@ bool NumericPrograms::ProgramValue(const TWordArray& words, int from, int to, Ge
 // The call's value as Dispatch gives it, from its argument evaluated the way the call's
 // evaluation would: a literal as it stands, a variable's text and number (a null text while
 // the variable's number has no text written yet), an expression's value with its text.
-bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, TWordKind kind, NumericValue& v,
-                                QString* text) const {
-  if (c.pureKind != wkNone) {
-    TWordStatus result;
-    if (!PureCallValue(c, evaluate, result) || result.kind != kind) return false;
-    if (IsStringKind(kind)) {
-      v.kind = kind;
-      *text = std::move(result.str);
-    } else {
-      SetValue(v, result.float_val, wkFloat);
-    }
-    return true;
-  }
+bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate, NumericValue& v) const {
   // The argument's words were read when the program was made: once a name among them reads
   // otherwise, the general way reads them anew.
   const CallWords* words = c.words.get();
@@ -349,6 +337,20 @@ bool NumericPrograms::CallValue(const NumericCall& c, GeneralEvaluation evaluate
   if (!c.function.value(c.function, argument, result)) return false;
   Engine().CallExpression = c.text;
   SetValue(v, result, wkFloat);
+  return true;
+}
+
+// A pure call's value as an operand of the kind it had when the program was made.
+bool NumericPrograms::PureOperandValue(const NumericCall& c, GeneralEvaluation evaluate, TWordKind kind, NumericValue& v,
+                                       QString* text) const {
+  TWordStatus result;
+  if (!PureCallValue(c, evaluate, result) || result.kind != kind) return false;
+  if (IsStringKind(kind)) {
+    v.kind = kind;
+    *text = std::move(result.str);
+  } else {
+    SetValue(v, result.float_val, wkFloat);
+  }
   return true;
 }
 
@@ -441,14 +443,18 @@ bool RunSteps(const NumericProgram& p, NumericValue* values, QString* texts, Num
 
 }  // namespace
 
+template <bool kTexts>
 bool NumericPrograms::OperandValues(const NumericProgram& p, const TWordArray& words, GeneralEvaluation evaluate,
                                     NumericValue* values, QString* texts) const {
   for (const NumericOperand& o : p.operands) {
     NumericValue& v = values[o.slot];
     // A program with text operands has room for their texts.
-    QString* text = IsStringKind(o.kind) ? &texts[o.slot] : nullptr;
+    QString* text = kTexts && IsStringKind(o.kind) ? &texts[o.slot] : nullptr;
     if (o.call) {
-      if (!o.call->script && !CallValue(*o.call, evaluate, o.kind, v, text)) return false;
+      const NumericCall& c = *o.call;
+      if (c.pureKind != wkNone ? !PureOperandValue(c, evaluate, o.kind, v, text)
+                               : !c.script && !CallValue(c, evaluate, v))
+        return false;
     } else if (!o.arrayName.isEmpty()) {
       if (!ElementValue(words, o, evaluate, v)) return false;
     } else if (o.variable == kNoSymbol) {
@@ -463,12 +469,20 @@ bool NumericPrograms::OperandValues(const NumericProgram& p, const TWordArray& w
 
 bool NumericPrograms::Replay(const NumericProgram& p, const TWordArray& words, GeneralEvaluation evaluate,
                              NumericValue& out, QString* text, Tvariable* assigned) const {
-  if (p.scriptCalls || (!text && IsStringKind(p.resultKind))) return false;
+  if (p.scriptCalls) return false;
+  // Most programs have no texts: they go straight through.
+  if (!p.textSlots.empty()) return ReplayWithTexts(p, words, evaluate, out, text, assigned);
   std::array<NumericValue, 256> values;
-  if (p.textSlots.empty())
-    return OperandValues(p, words, evaluate, values.data(), nullptr) && RunSteps(p, values.data(), nullptr, out, text);
+  return OperandValues<false>(p, words, evaluate, values.data(), nullptr) &&
+         RunTracedSteps(p.steps, p.resultSlot, values.data(), nullptr, out);
+}
+
+bool NumericPrograms::ReplayWithTexts(const NumericProgram& p, const TWordArray& words, GeneralEvaluation evaluate,
+                                      NumericValue& out, QString* text, Tvariable* assigned) const {
+  if (!text && IsStringKind(p.resultKind)) return false;
+  std::array<NumericValue, 256> values;
   TextRoom room(p);
-  if (!OperandValues(p, words, evaluate, values.data(), room.texts())) return false;
+  if (!OperandValues<true>(p, words, evaluate, values.data(), room.texts())) return false;
   // Every operand is read: the variable the value is assigned to may lend its text to be
   // appended to in place. It takes the text back, as it was, when the steps fail (also for
   // want of memory); the assignment gives it the value otherwise.
@@ -498,7 +512,7 @@ NumericPrograms::Outcome NumericPrograms::ReplayCalling(const NumericProgram& p,
                                                          QString* text) const {
   std::array<NumericValue, 256> values;
   TextRoom room(p);
-  if (!OperandValues(p, words, evaluate, values.data(), room.texts())) return Outcome::Declined;
+  if (!OperandValues<true>(p, words, evaluate, values.data(), room.texts())) return Outcome::Declined;
   const std::size_t taken = CompletedCallsTaken();
   for (const NumericOperand& o : p.operands) {
     if (!o.call || !o.call->script) continue;

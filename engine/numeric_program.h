@@ -60,6 +60,8 @@ class NumericPrograms {
   // value is assigned to, when given, may lend its text to be appended to in place.
   bool Replay(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
               NumericValue& out, QString* text = nullptr, Tvariable* assigned = nullptr) const;
+  bool ReplayWithTexts(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
+                       NumericValue& out, QString* text, Tvariable* assigned) const;
   enum class Outcome { Value, Declined, Ended };
   // A program that calls script functions: its other operands first, then the calls in
   // order, as the general evaluation substitutes and then calls. Declined leaves the completed
@@ -73,10 +75,13 @@ class NumericPrograms {
   bool IndexValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate, NumericValue& out) const;
   // The value of an expression by its program alone; false without one that applies.
   bool ProgramValue(const TWordArray& words, int from, int to, GeneralEvaluation evaluate, NumericValue& out) const;
-  bool CallValue(const NumericCall& call, GeneralEvaluation evaluate, TWordKind kind, NumericValue& out,
-                 QString* text) const;
+  bool CallValue(const NumericCall& call, GeneralEvaluation evaluate, NumericValue& out) const;
+  bool PureOperandValue(const NumericCall& call, GeneralEvaluation evaluate, TWordKind kind, NumericValue& out,
+                        QString* text) const;
   bool PureCallValue(const NumericCall& call, GeneralEvaluation evaluate, TWordStatus& result) const;
   // The values of the operands other than script-function calls; false when one does not apply.
+  // Without kTexts the program has no text operands (and `texts` is null).
+  template <bool kTexts>
   bool OperandValues(const NumericProgram& program, const TWordArray& words, GeneralEvaluation evaluate,
                      NumericValue* values, QString* texts) const;
   bool ElementValue(const TWordArray& words, const NumericOperand& element, GeneralEvaluation evaluate,
