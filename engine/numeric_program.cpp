@@ -137,7 +137,12 @@ bool VariableValue(SymbolId symbol, TWordKind kind, NumericValue& v, QString* te
 bool NumericPrograms::ElementValue(const TWordArray& words, const NumericOperand& o, GeneralEvaluation evaluate,
                                    NumericValue& v) const {
   EngineState& e = Engine();
-  const int array = FindArray(o.arrayName);
+  if (o.arraysFound != e.ArraysGeneration || o.levelFound != e.FunctionLevel) {
+    o.arrayFound = FindArray(o.arrayName);
+    o.arraysFound = e.ArraysGeneration;
+    o.levelFound = e.FunctionLevel;
+  }
+  const int array = o.arrayFound;
   if (array == 0 || e.Array(array).data_type != o.kind) return false;
   std::int64_t indexes[kMaxArrayDimensions];
   int given = 0;

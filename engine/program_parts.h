@@ -55,6 +55,10 @@ struct NumericOperand {
   QString arrayName;      // an element's array
   std::vector<ElementIndex> indexes;
   LocalShared<const NumericCall> call;  // for a call
+  // The element's array as found last, for the array table and the level it was found in.
+  mutable std::uint64_t arraysFound = 0;
+  mutable std::int32_t levelFound = -1;
+  mutable int arrayFound = 0;
 };
 
 struct NumericProgram {

@@ -155,3 +155,15 @@ TEST_F(NumericProgramTest, TextsAppendedToTheAssignedVariableAreWhatTheGeneralWa
   EXPECT_EQ(Value(u"s"_s).size(), 126);
   EXPECT_TRUE(Value(u"s"_s).startsWith(Value(u"c"_s)));
 }
+
+TEST_F(NumericProgramTest, ElementsFollowTheArrayTableAcrossDeclarationsAndCalls) {
+  // The program's element is found again once another array comes before it in the table, and
+  // a function's local array is its own at every level of a recursion.
+  ASSERT_EQ(Run({u"array B[3] int"_s, u"B[1] = 5"_s, u"s = 0"_s, u"FOR k = 1,4"_s, u"  s = s + B[1] * 2"_s,
+                 u"  IF k = 2"_s, u"    array A[2] int"_s, u"    A[1] = 100"_s, u"r = F(3)"_s, u"stop"_s,
+                 u"function F(_n)"_s, u"  array _b[2] int"_s, u"  _b[1] = _n"_s, u"  IF _n > 0"_s,
+                 u"    _x = F(_n - 1)"_s, u"  return _b[1] * 10 + _n"_s}),
+            QString());
+  EXPECT_EQ(Value(u"s"_s), u"40"_s);
+  EXPECT_EQ(Value(u"r"_s), u"33"_s);
+}
