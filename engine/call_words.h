@@ -39,7 +39,7 @@ struct CallWords {
   };
   mutable Validated validated;
   // The script function a script call calls, found once for the script text it was found in.
-  mutable const ScriptDefinition* definition = nullptr;
+  mutable ScriptDefinition* definition = nullptr;
   mutable std::uint64_t definitionScript = 0;
 };
 

@@ -366,10 +366,7 @@ bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args, Loca
 
   const bool unevaluated = call->takesNames;
   const bool scriptCall = nameOut == nullptr;
-  int from = 0;
-  for (int i = 0; i <= words->lastIndex() + 1; ++i) {
-    if (i <= words->lastIndex() && (*words)[i].kind != wkComma) continue;
-    const int to = i - 1;  // the argument is words from..to
+  return ForEachArgument(*words, [&](int from, int to) {
     TWordStatus value;
     const TWordStatus& first = (*words)[from];
     const bool single = from == to;
@@ -393,7 +390,6 @@ bool SplitCall(const QString& callText, QString* nameOut, TWordArray& args, Loca
       value.var_index = single ? VariableIndexOf(first) : 0;
     }
     args.append(std::move(value));
-    from = i + 1;
-  }
-  return true;
+    return true;
+  });
 }

@@ -44,6 +44,19 @@ bool NumberWithoutText(const TWordArray& words, int from, int to, double& number
 bool SplitCall(const QString& callText, QString* name, TWordArray& args,
                LocalShared<const CallWords>* read = nullptr);
 
+// Calls each(from, to) for the words of every argument among a call's argument words, cut at
+// every comma; stops and gives false once `each` gives false.
+template <typename Each>
+bool ForEachArgument(const TWordArray& words, Each each) {
+  int from = 0;
+  for (int i = 0; i <= words.lastIndex() + 1; ++i) {
+    if (i <= words.lastIndex() && words[i].kind != wkComma) continue;
+    if (!each(from, i - 1)) return false;
+    from = i + 1;
+  }
+  return true;
+}
+
 // The argument list of a call in progress, one per nesting of calls, kept with its room: a call
 // allocates nothing for its arguments once a call as deep has run before.
 class CallArguments {

@@ -112,22 +112,21 @@ LocalShared<const NumericCall> MakePureCall(const TWordStatus& word, int nesting
   call->pureKind = word.kind;
   call->text = word.str;
   const TWordArray& w = words->words;
-  // Cut at every comma, as SplitCall cuts.
-  for (int from = 0, i = 0; words->shape == CallWords::WithArguments && i <= w.lastIndex() + 1; ++i) {
-    if (i <= w.lastIndex() && w[i].kind != wkComma) continue;
-    CallArgument a{from, i - 1, nullptr};
+  const auto takeArgument = [&](int from, int to) {
+    CallArgument a{from, to, nullptr};
     const TWordStatus& first = w[from];
-    if (a.first > a.last) return nullptr;
-    if (a.first < a.last) {
-      if (!MayMakeProgram(w, a.first, a.last)) return nullptr;
+    if (from > to) return false;
+    if (from < to) {
+      if (!MayMakeProgram(w, from, to)) return false;
     } else if (IsCallKind(first.kind)) {
-      if (!(a.call = MakePureCall(first, nesting + 1))) return nullptr;
+      if (!(a.call = MakePureCall(first, nesting + 1))) return false;
     } else if (!IsLoneVariable(first) && !IsLoneValue(first)) {
-      return nullptr;
+      return false;
     }
     call->arguments.push_back(std::move(a));
-    from = i + 1;
-  }
+    return true;
+  };
+  if (words->shape == CallWords::WithArguments && !ForEachArgument(w, takeArgument)) return nullptr;
   call->words = std::move(words);
   return call;
 }
@@ -222,7 +221,7 @@ std::unique_ptr<NumericProgram> MakeProgram(const TWordArray& words, int from, c
         return nullptr;
       }
     } else if (original.kind == wkArrayName && original.var_index == 0) {
-      if (w.kind == wkBool || IsStringKind(w.kind) || !ElementIndexes(words, at, o.indexes)) return nullptr;
+      if (w.kind == wkBool || !ElementIndexes(words, at, o.indexes)) return nullptr;
       o.arrayName = original.str;
     }
     p->operands.push_back(std::move(o));

@@ -84,7 +84,7 @@ ScriptDefinition& DefinitionNamed(const QString& lowerName) {
 
 // The definition a call text names; a call site keeps it for as long as the script text is the
 // same.
-const ScriptDefinition& DefinitionFor(const QString& callText, const CallWords* site) {
+ScriptDefinition& DefinitionFor(const QString& callText, const CallWords* site) {
   const std::uint64_t script = Engine().ScriptGeneration;
   if (site && site->definitionScript == script) return *site->definition;
   ScriptDefinition& d = DefinitionNamed(CalledFunctionName(callText));
@@ -96,14 +96,13 @@ const ScriptDefinition& DefinitionFor(const QString& callText, const CallWords* 
 }
 
 // Reads the header's formal parameters once; false with the error set when they cannot be read.
-bool ReadFormals(const ScriptDefinition& definition) {
-  if (definition.formalsRead) return true;
-  const QString code = StripComment(definition.header);
+bool ReadFormals(ScriptDefinition& d) {
+  if (d.formalsRead) return true;
+  const QString code = StripComment(d.header);
   const qsizetype open = code.indexOf(u'('), close = code.lastIndexOf(u')');
   TWordArray words;
   if (open >= 0 && close > open) SplitWords(code.mid(open + 1, close - open - 1), words);
   if (ErrorPending()) return false;
-  auto& d = const_cast<ScriptDefinition&>(definition);  // filled in once, read ever after
   bool isVar = false;
   for (const TWordStatus& w : words) {
     if (w.kind == wkComma) {
@@ -130,7 +129,7 @@ void RaiseCountMismatch(const ScriptDefinition& d, const TWordArray& args) {
 }
 
 // Binds the formal parameters of the header to the arguments; false after an error.
-bool BindParameters(const ScriptDefinition& d, const TWordArray& args) {
+bool BindParameters(ScriptDefinition& d, const TWordArray& args) {
   if (!ReadFormals(d)) return false;
   int next = 0;
   for (const ScriptDefinition::Formal& formal : d.formals) {
@@ -335,7 +334,7 @@ void PopBlock() {
 void CallScriptFunction(const QString& callText, const CallWords* site, const TWordArray& args, TWordStatus& result) {
   EngineState& e = Engine();
   result = EmptyWord;
-  const ScriptDefinition& definition = DefinitionFor(callText, site);
+  ScriptDefinition& definition = DefinitionFor(callText, site);
   const int header = definition.line;
   if (header < 0) {
     RaiseScriptError(MessageText(msg::kScriptFunctionNotFound, {definition.lowerName}));

@@ -37,18 +37,22 @@ void DescribedUnit::Dispatch(const QString& name, const TWordArray& args, TWordS
   RaiseScriptError(LocalText(LocalTextId::UnitNotAvailable, {name, module}));
 }
 
-NumericFunction DescribedUnit::NumericFunctionFor(QStringView name) const {
-  if (!hooks_.numericFunction || !dispatcher_) return {};
+const T_FunctionDescription* DescribedUnit::DescriptionOf(QStringView name) const {
   const DescriptionTable& table = Table(table_);
   const int found = FindFunctionDescription(table, name);
-  return found < 0 ? NumericFunction{} : hooks_.numericFunction(MatchedEntry(table, found));
+  return found < 0 ? nullptr : &MatchedEntry(table, found);
+}
+
+NumericFunction DescribedUnit::NumericFunctionFor(QStringView name) const {
+  if (!hooks_.numericFunction || !dispatcher_) return {};
+  const T_FunctionDescription* function = DescriptionOf(name);
+  return function ? hooks_.numericFunction(*function) : NumericFunction{};
 }
 
 bool DescribedUnit::IsPureFunction(QStringView name) const {
   if (!hooks_.pureFunction || !dispatcher_) return false;
-  const DescriptionTable& table = Table(table_);
-  const int found = FindFunctionDescription(table, name);
-  return found >= 0 && hooks_.pureFunction(MatchedEntry(table, found));
+  const T_FunctionDescription* function = DescriptionOf(name);
+  return function && hooks_.pureFunction(*function);
 }
 
 void DescribedUnit::AddConstants() {

@@ -39,6 +39,9 @@ class DescribedUnit : public FunctionUnit {
   void ProgramEnding() override;
 
  private:
+  // The description of the function written `name`, or nullptr.
+  const T_FunctionDescription* DescriptionOf(QStringView name) const;
+
   TableId table_;
   UnitDispatcher dispatcher_ = nullptr;
   UnitHooks hooks_;
